@@ -54,7 +54,7 @@ void CWarrantDlg::ApplyLooks() {
 
 void CWarrantDlg::LoadLicenseText() {
   const std::wstring text = ReadLicenseFile(theApp.m_strLicenseFile);
-  // Rich edit limits its text to 32767 characters unless told otherwise.
+  // A rich edit may hold its text to 32767 characters unless told otherwise.
   m_editLicense.SendMessage(EM_EXLIMITTEXT, 0, static_cast<LPARAM>(kLicenseReadLimit / 2 + 1));
   m_editLicense.SetWindowText(text);
   m_editLicense.SendMessage(EM_SETREADONLY, TRUE);
