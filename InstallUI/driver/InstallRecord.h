@@ -1,0 +1,20 @@
+// The installation record (HKLM\Software\<company>\<product>, the value named by
+// register_install_dir, holding the installation directory) and the folders a removal leaves.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Records theApp.m_strInstallDir. TRUE when the value was written.
+BOOL WriteInstallRecord();
+// Deletes the value; the keys stay. TRUE when the value was deleted.
+BOOL DeleteInstallRecord(std::wstring valueName);
+
+// After a removal: deletes the recorded product folder, then its company folder when empty,
+// each only when its last component is exactly the configured name.
+void RemoveLeftoverDirectories();
+// TRUE when the path's last component equals the name and the path is an existing directory.
+BOOL IsDirectoryNamed(std::wstring path, std::wstring name);
+// Deletes the directory with everything in it, for good. TRUE when the shell reported success.
+BOOL DeleteDirectoryTree(std::wstring path);
