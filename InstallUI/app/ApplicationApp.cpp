@@ -6,12 +6,13 @@
 
 #include <vector>
 
-#include "driver/ApplicationDlg.h"
+#include "app/ExecutableFolder.h"
+#include "framework/Com.h"
 #include "framework/Format.h"
 #include "framework/Handles.h"
 #include "framework/SystemLibrary.h"
 
-CApplicationApp::CApplicationApp() {
+CApplicationApp::CApplicationApp(MainWindowRun runMainWindow) : m_pfnRunMainWindow(runMainWindow) {
   m_nRunMode = RUN_MODE_INSTALL;
   m_hEngineEvent = nullptr;
 }
@@ -25,6 +26,9 @@ BOOL CApplicationApp::InitInstance() {
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&controls);
+  // The user-interface thread lives in OLE's apartment for the whole run: the picture loader,
+  // the folder browser, the shell's execution and the rich edit's clipboard depend on it.
+  fw::CComScope com(fw::CComScope::OLE);
 
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, APPLICATION_INSTANCE_NAME);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -34,7 +38,9 @@ BOOL CApplicationApp::InitInstance() {
   }
   // Any other outcome goes on; the handle stays open until the process ends.
 
-  InitDirectories();
+  // Without the executable's own folder every package path would lean on the current
+  // directory, up to the elevated start of the setup engine: end quietly instead.
+  if (!InitDirectories()) return FALSE;
   // The licence dialog shows its text in a RichEdit20W control.
   fw::LoadSystemLibrary(L"riched20.dll");
   m_language.LoadLanguage(m_strExeDir);
@@ -52,23 +58,15 @@ BOOL CApplicationApp::InitInstance() {
   }
   m_nRunMode = DecideRunMode(installed, args);
 
-  RunMainWindow();
+  if (m_pfnRunMainWindow) m_pfnRunMainWindow();
   return FALSE;
 }
 
-void CApplicationApp::RunMainWindow() {
-  CApplicationDlg dlg;
-  m_pMainWnd = &dlg;
-  dlg.DoModal();
-  m_pMainWnd = nullptr;
-}
-
-void CApplicationApp::InitDirectories() {
-  wchar_t path[fw::kPathCapacity] = {};
-  DWORD length = ::GetModuleFileNameW(nullptr, path, fw::kPathCapacity);
-  m_strExeDir.assign(path, length < fw::kPathCapacity ? length : 0);
-  size_t slash = m_strExeDir.find_last_of(L'\\');
-  if (slash != std::wstring::npos) m_strExeDir.resize(slash + 1);
+BOOL CApplicationApp::InitDirectories() {
+  // However long the path: a cut one would name some other folder.
+  m_strExeDir = ExecutableFolder(QueryGrowingText([](wchar_t* buffer, unsigned long capacity) -> unsigned long {
+    return ::GetModuleFileNameW(nullptr, buffer, capacity);
+  }));
 
   wchar_t programFiles[fw::kPathCapacity] = {};
   if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles)))
@@ -79,6 +77,7 @@ void CApplicationApp::InitDirectories() {
   wchar_t temp[fw::kPathCapacity] = {};
   DWORD tempLength = ::GetTempPathW(fw::kPathCapacity, temp);
   m_strTempDir.assign(temp, tempLength < fw::kPathCapacity ? tempLength : 0);
+  return m_strExeDir.empty() ? FALSE : TRUE;
 }
 
 BOOL CApplicationApp::IsInstalled() {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "app/OperateCharacter.h"
@@ -11,35 +12,33 @@
 #include "framework/App.h"
 #include "lang/OperateLanguage.h"
 
-class CTButtonPng;
-class CTStaticPng;
-
 // The single-instance mutex and the framework's per-user key share this name.
 #define APPLICATION_INSTANCE_NAME L"Application_Install_Halvex"
 
 class CApplicationApp : public fw::CWinApp {
  public:
-  CApplicationApp();
+  // The main window's modal run, the last step of the start-up. The program's entry supplies
+  // it (the main window sits above this object); without one the start-up ends after its own
+  // steps.
+  using MainWindowRun = void (*)();
+  explicit CApplicationApp(MainWindowRun runMainWindow = nullptr);
   ~CApplicationApp() override;
 
   BOOL InitInstance() override;
 
-  void InitDirectories();
+  // FALSE when the executable's folder is not known as an absolute path.
+  BOOL InitDirectories();
   BOOL IsInstalled();
   void LoadSettings();
   std::wstring ReadSetting(const std::wstring& section, const std::wstring& key, const std::wstring& defaultText);
   BOOL ParseColor(COLORREF& colour, const std::wstring& text);
   void InitSkinPaths();
 
-  // The three text looks of labels and buttons, from the settings.
-  void ApplyButtonLook(CTButtonPng& control);
-  void ApplyBlackLabelLook(CTStaticPng& control);
-  void ApplyGreyLabelLook(CTStaticPng& control);
-
   COperateLanguage m_language;
   COperateSystemInfo m_systemInfo;
   COperateCharacter m_textOps;
-  HWND m_hMainWnd = nullptr;
+  // The main window while it exists (null before and after); workers read it from their threads.
+  std::atomic<HWND> m_hMainWnd{nullptr};
   int m_nRunMode = RUN_MODE_INSTALL;
   std::wstring m_strExeDir;
   std::wstring m_strRegCompany;
@@ -86,8 +85,7 @@ class CApplicationApp : public fw::CWinApp {
   BOOL m_bEngineAborted = FALSE;
 
  private:
-  // Runs the main window modally; the program ends when it closes.
-  void RunMainWindow();
+  MainWindowRun m_pfnRunMainWindow;
 };
 
 extern CApplicationApp theApp;

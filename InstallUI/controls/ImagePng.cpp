@@ -2,6 +2,7 @@
 
 #include "controls/AlphaBlend.h"
 #include "controls/Premultiply.h"
+#include "framework/Lock.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -46,11 +47,6 @@ using GetSizeFn = GpStatus(WINAPI*)(GpBitmap*, UINT*);
 using LockBitsFn = GpStatus(WINAPI*)(GpBitmap*, const GpRect*, UINT, GpPixelFormat, GpBitmapData*);
 using UnlockBitsFn = GpStatus(WINAPI*)(GpBitmap*, GpBitmapData*);
 using DisposeFn = GpStatus(WINAPI*)(GpBitmap*);
-using FromHbitmapFn = GpStatus(WINAPI*)(HBITMAP, HPALETTE, GpBitmap**);
-using LoadImageFn = GpStatus(WINAPI*)(const WCHAR*, GpBitmap**);
-using SaveFn = GpStatus(WINAPI*)(GpBitmap*, const WCHAR*, const CLSID*, const void*);
-
-const CLSID PNG_ENCODER = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 
 struct CGdiplusApi {
   StartupFn startup = nullptr;
@@ -63,10 +59,6 @@ struct CGdiplusApi {
   LockBitsFn lockBits = nullptr;
   UnlockBitsFn unlockBits = nullptr;
   DisposeFn dispose = nullptr;
-  // Encoding, for the gallery and screenshots only; the loader does not need it.
-  FromHbitmapFn fromHbitmap = nullptr;
-  LoadImageFn loadImage = nullptr;
-  SaveFn save = nullptr;
 
   bool Resolve() {
     const wchar_t* dll = L"gdiplus.dll";
@@ -80,9 +72,6 @@ struct CGdiplusApi {
     lockBits = fw::SystemFunction<LockBitsFn>(dll, "GdipBitmapLockBits");
     unlockBits = fw::SystemFunction<UnlockBitsFn>(dll, "GdipBitmapUnlockBits");
     dispose = fw::SystemFunction<DisposeFn>(dll, "GdipDisposeImage");
-    fromHbitmap = fw::SystemFunction<FromHbitmapFn>(dll, "GdipCreateBitmapFromHBITMAP");
-    loadImage = fw::SystemFunction<LoadImageFn>(dll, "GdipLoadImageFromFile");
-    save = fw::SystemFunction<SaveFn>(dll, "GdipSaveImageToFile");
     return startup && shutdown && createFromFile && getPixelFormat && getFlags && getWidth && getHeight &&
            lockBits && unlockBits && dispose;
   }
@@ -98,16 +87,16 @@ class CGdiplusSession {
   }
 
   void AddImage() {
-    Lock lock(m_cs);
+    fw::CLock lock(m_cs);
     ++m_nImages;
   }
   void RemoveImage() {
-    Lock lock(m_cs);
+    fw::CLock lock(m_cs);
     if (m_nImages > 0 && --m_nImages == 0) StopLocked();
   }
   // The API when GDI+ is running (starting it if needed), else null.
   const CGdiplusApi* Start() {
-    Lock lock(m_cs);
+    fw::CLock lock(m_cs);
     if (m_bStarted) return &m_api;
     if (!m_bResolved) m_bResolved = m_api.Resolve();
     if (!m_bResolved) return nullptr;
@@ -117,27 +106,13 @@ class CGdiplusSession {
     return &m_api;
   }
   bool IsRunning() {
-    Lock lock(m_cs);
+    fw::CLock lock(m_cs);
     return m_bStarted;
   }
 
  private:
-  class Lock {
-   public:
-    explicit Lock(CRITICAL_SECTION& cs) : m_cs(cs) { ::EnterCriticalSection(&m_cs); }
-    ~Lock() { ::LeaveCriticalSection(&m_cs); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-   private:
-    CRITICAL_SECTION& m_cs;
-  };
-
-  CGdiplusSession() { ::InitializeCriticalSection(&m_cs); }
-  ~CGdiplusSession() {
-    StopLocked();
-    ::DeleteCriticalSection(&m_cs);
-  }
+  CGdiplusSession() = default;
+  ~CGdiplusSession() { StopLocked(); }
   void StopLocked() {
     if (!m_bStarted) return;
     m_api.shutdown(m_token);
@@ -145,7 +120,7 @@ class CGdiplusSession {
     m_bStarted = false;
   }
 
-  CRITICAL_SECTION m_cs;
+  fw::CCriticalSection m_cs;
   CGdiplusApi m_api;
   bool m_bResolved = false;
   bool m_bStarted = false;
@@ -168,42 +143,7 @@ class CGpBitmapOwner {
   GpBitmap* m_pBitmap;
 };
 
-// Keeps GDI+ counted as in use for one encode.
-class CGdiplusUse {
- public:
-  CGdiplusUse() { CGdiplusSession::Instance().AddImage(); }
-  ~CGdiplusUse() { CGdiplusSession::Instance().RemoveImage(); }
-  CGdiplusUse(const CGdiplusUse&) = delete;
-  CGdiplusUse& operator=(const CGdiplusUse&) = delete;
-  const CGdiplusApi* Api() const {
-    const CGdiplusApi* api = CGdiplusSession::Instance().Start();
-    return api && api->fromHbitmap && api->loadImage && api->save ? api : nullptr;
-  }
-};
-
-bool SaveAsPng(const CGdiplusApi& api, GpBitmap* image, const std::wstring& path) {
-  if (!image) return false;
-  CGpBitmapOwner owner(api, image);
-  return api.save(image, path.c_str(), &PNG_ENCODER, nullptr) == GP_OK;
-}
-
 }  // namespace
-
-bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path) {
-  CGdiplusUse use;
-  const CGdiplusApi* api = use.Api();
-  GpBitmap* image = nullptr;
-  if (!api || !bitmap || api->fromHbitmap(bitmap, nullptr, &image) != GP_OK) return false;
-  return SaveAsPng(*api, image, path);
-}
-
-bool ConvertImageToPng(const std::wstring& source, const std::wstring& path) {
-  CGdiplusUse use;
-  const CGdiplusApi* api = use.Api();
-  GpBitmap* image = nullptr;
-  if (!api || api->loadImage(source.c_str(), &image) != GP_OK) return false;
-  return SaveAsPng(*api, image, path);
-}
 
 CImagePng::CImagePng() { CGdiplusSession::Instance().AddImage(); }
 

@@ -50,7 +50,7 @@ DWORD CTPicture::FrameDelayMs(uint32_t nDelay) {
   return nDelay * 10;
 }
 
-CTPicture::CTPicture() : m_hStopEvent(TRUE, FALSE) { ::InitializeCriticalSection(&m_lock); }
+CTPicture::CTPicture() : m_hStopEvent(TRUE, FALSE) {}
 
 CTPicture::~CTPicture() {
   Stop();
@@ -61,7 +61,6 @@ CTPicture::~CTPicture() {
     m_hThread.Reset();
   }
   ReleaseContent();
-  ::DeleteCriticalSection(&m_lock);
 }
 
 bool CTPicture::Load(const std::wstring& strPath) {
@@ -150,7 +149,7 @@ bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
   fw::CWindowDC screen(m_hWnd);
   if (!screen) return false;
   {
-    CSurfaceLock lock(m_lock);
+    fw::CLock lock(m_lock);
     if (!m_hMemDC.Create(screen.Get(), nWidth, nHeight)) return false;
     m_clrBackground = ::GetSysColor(COLOR_BTNFACE);
     const RECT rect{0, 0, nWidth, nHeight};
@@ -180,7 +179,7 @@ bool CTPicture::Draw() {
   if (!m_pPicture) return false;
   bool bRendered = false;
   {
-    CSurfaceLock lock(m_lock);
+    fw::CLock lock(m_lock);
     bRendered = RenderPicture(m_pPicture, m_hMemDC.Get(), 0, 0, m_nWidth, m_nHeight);
   }
   if (bRendered && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -208,7 +207,7 @@ bool CTPicture::UnLoad() {
 }
 
 void CTPicture::ReleaseContent() {
-  CSurfaceLock lock(m_lock);
+  fw::CLock lock(m_lock);
   if (m_pPicture) {
     m_pPicture->Release();
     m_pPicture = nullptr;
@@ -236,7 +235,7 @@ void CTPicture::AnimationThread() {
 
   // The lock is held from a frame's disposal through the next frame's rendering, so a paint
   // never copies a half-made picture.
-  ::EnterCriticalSection(&m_lock);
+  m_lock.Enter();
   if (m_nCurrentFrame >= nFrames) m_nCurrentFrame = 0;
   // Undo the frame a previous run left on the surface.
   DisposeFrame(m_frames[m_nCurrentFrame]);
@@ -250,7 +249,7 @@ void CTPicture::AnimationThread() {
                  frame.nTop, SRCCOPY);
       bDrawn = RenderFrame(frame);
     }
-    ::LeaveCriticalSection(&m_lock);
+    m_lock.Leave();
 
     if (bDrawn && hWnd) ::InvalidateRect(hWnd, nullptr, FALSE);
     if (frame.pPicture) {
@@ -259,14 +258,14 @@ void CTPicture::AnimationThread() {
       if (m_bStop) return;
     }
 
-    ::EnterCriticalSection(&m_lock);
+    m_lock.Enter();
     if (frame.pPicture) DisposeFrame(frame);
     if (++m_nCurrentFrame >= nFrames) {
       m_nCurrentFrame = 0;
       FillSurface(m_hMemDC.Get(), RECT{0, 0, m_nWidth, m_nHeight}, m_clrBackground);
     }
   }
-  ::LeaveCriticalSection(&m_lock);
+  m_lock.Leave();
 }
 
 bool CTPicture::RenderFrame(const gif_frame& frame) {
@@ -287,7 +286,7 @@ void CTPicture::DisposeFrame(const gif_frame& frame) {
 
 LRESULT CTPicture::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   fw::CPaintDC dc(m_hWnd);
-  CSurfaceLock lock(m_lock);
+  fw::CLock lock(m_lock);
   if (m_bReady && m_hMemDC) ::BitBlt(dc.Get(), 0, 0, m_nWidth, m_nHeight, m_hMemDC.Get(), 0, 0, SRCCOPY);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "controls/GifFrames.h"
 #include "framework/Controls.h"
 #include "framework/Handles.h"
+#include "framework/Lock.h"
 
 // One decoded frame of an animated GIF. Owns its picture.
 struct gif_frame {
@@ -92,18 +93,6 @@ class CTPicture : public fw::CStatic {
  private:
   friend class CTPictureInspector;  // tests read the surface
 
-  // Holds m_lock for one scope.
-  class CSurfaceLock {
-   public:
-    explicit CSurfaceLock(CRITICAL_SECTION& cs) : m_cs(cs) { ::EnterCriticalSection(&m_cs); }
-    ~CSurfaceLock() { ::LeaveCriticalSection(&m_cs); }
-    CSurfaceLock(const CSurfaceLock&) = delete;
-    CSurfaceLock& operator=(const CSurfaceLock&) = delete;
-
-   private:
-    CRITICAL_SECTION& m_cs;
-  };
-
   LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled);
 
@@ -135,5 +124,5 @@ class CTPicture : public fw::CStatic {
   CGifFrameSplitter m_splitter;
 
   // Serialises the surfaces between the animation thread and the paint handler.
-  CRITICAL_SECTION m_lock;
+  fw::CCriticalSection m_lock;
 };

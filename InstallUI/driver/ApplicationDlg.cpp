@@ -4,9 +4,8 @@
 
 #include "app/ApplicationApp.h"
 #include "driver/AboutDlg.h"
-#include "lang/TranslateWindow.h"
 
-CApplicationDlg::CApplicationDlg() : CTDialog(IDD_APPLICATION_DIALOG) {
+CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) {
   // The first icon of the skin's icon file; without one the window simply has none.
   HICON icon = ::ExtractIconW(fw::CWinApp::ResourceInstance(), theApp.m_strSkinIcon.c_str(), 0);
   if (icon && icon != reinterpret_cast<HICON>(1)) m_icon.Reset(icon);
@@ -21,9 +20,7 @@ void CApplicationDlg::DoDataExchange() {
 }
 
 BOOL CApplicationDlg::OnInitDialog() {
-  CTDialog::OnInitDialog();
-
-  // The About entry at the end of the system menu.
+  // The About entry at the end of the system menu (never translated).
   if (HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
     wchar_t about[256] = {};
     if (::LoadStringW(fw::CWinApp::ResourceInstance(), IDS_ABOUTBOX, about, 256) > 0) {
@@ -34,10 +31,8 @@ BOOL CApplicationDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
-  TranslateWindow(m_hWnd);
-  LoadBackground(theApp.m_strSkinMainBack);
-  m_bDrag = 1;
-  m_nFilletRadius = theApp.m_nFilletRadian;
+  CTPageDialog::OnInitDialog();
+
   // Set after the translation: the title names the taskbar button and is never translated.
   SetWindowText(theApp.m_strSetupTitle);
   theApp.m_hMainWnd = m_hWnd;
@@ -50,12 +45,16 @@ BOOL CApplicationDlg::OnInitDialog() {
   int width = rect.right - rect.left, height = rect.bottom - rect.top;
   SetWindowPos(nullptr, work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
                0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return TRUE;
+}
 
+std::wstring CApplicationDlg::BackgroundPath() const { return theApp.m_strSkinMainBack; }
+
+void CApplicationDlg::ApplyLooks() {
   // No pressed image: the pressed state shows the hover image.
   m_btnClose.SetImages(theApp.m_strSkinCloseNormal, theApp.m_strSkinCloseMove, L"");
-  theApp.ApplyBlackLabelLook(m_lblTitle);
-  m_lblTitle.SetTextFont(m_lblTitle.m_nFontHeight, 700, m_lblTitle.m_strFontFace);
-  return TRUE;
+  ApplyBlackLabelLook(m_lblTitle);
+  LookBold(m_lblTitle);
 }
 
 LRESULT CApplicationDlg::OnSysCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
@@ -84,6 +83,14 @@ LRESULT CApplicationDlg::OnQueryDragIcon(UINT, WPARAM, LPARAM, BOOL&) { return r
 
 LRESULT CApplicationDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
   OnExit();
+  return 0;
+}
+
+LRESULT CApplicationDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  // Nothing may address the window once it is gone, whichever way it went.
+  HWND self = m_hWnd;
+  theApp.m_hMainWnd.compare_exchange_strong(self, nullptr);
+  bHandled = FALSE;
   return 0;
 }
 

@@ -21,6 +21,17 @@ HINSTANCE CWinApp::ResourceInstance() {
   return ::GetModuleHandleW(nullptr);
 }
 
+void CWinApp::SetMainWindow(CWnd* window) {
+  m_pMainWnd = window;
+  m_nMainWndThread = window ? ::GetCurrentThreadId() : 0;
+}
+
+HWND CWinApp::MainWindowOfThisThread() const {
+  if (!m_pMainWnd || m_nMainWndThread != ::GetCurrentThreadId()) return nullptr;
+  HWND main = m_pMainWnd->m_hWnd;
+  return main && ::IsWindow(main) ? main : nullptr;
+}
+
 int CWinApp::Run() {
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -51,10 +51,7 @@ BOOL CDialog::Create(HWND hParent) {
 INT_PTR CDialog::DoModal(HWND hOwner) {
   if (m_hWnd) return -1;
   if (!hOwner) {
-    CWinApp* app = CWinApp::Current();
-    HWND main = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-    if (main && ::IsWindow(main) && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId())
-      hOwner = main;
+    if (CWinApp* app = CWinApp::Current()) hOwner = app->MainWindowOfThisThread();
   }
   if (hOwner) hOwner = ::GetAncestor(hOwner, GA_ROOT);
 
@@ -163,6 +160,12 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
     if (uMsg == WM_NCDESTROY) {
       ::SetWindowLongPtrW(hWnd, DWLP_USER, 0);
       self->m_hWnd = nullptr;
+      if (self->m_bModal && !self->m_bEndModal) {
+        // Destroyed other than through EndDialog (by DestroyWindow, or with its owner): the run
+        // ends too, or its loop would wait for messages of a window that no longer exists.
+        self->m_bEndModal = true;
+        ::PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the loop
+      }
       self->OnFinalMessage();
       return FALSE;
     }

@@ -15,8 +15,9 @@ class CDialog : public CWnd {
   ~CDialog() override;
 
   // Creates the dialog, disables its owner, runs until EndDialog and returns its result
-  // (-1 when the template cannot be created). With no owner given, the application's main
-  // window is the owner when it belongs to this thread.
+  // (-1 when the template cannot be created, or when the window was destroyed other than through
+  // EndDialog). With no owner given, the application's main window is the owner on the thread
+  // that runs it; a caller on any other thread passes its owner.
   INT_PTR DoModal(HWND hOwner = nullptr);
   // Creates the dialog modeless, as a child or owned window of hParent.
   BOOL Create(HWND hParent);

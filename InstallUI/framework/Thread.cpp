@@ -31,10 +31,32 @@ CHandle StartThread(ThreadProc proc, void* arg, bool suspended) {
   return CHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-void StopThread(CHandle& thread, DWORD milliseconds) {
-  if (!thread) return;
-  if (::WaitForSingleObject(thread.Get(), milliseconds) == WAIT_TIMEOUT) ::TerminateThread(thread.Get(), 0);
+bool WaitServicingSentMessages(HANDLE object, DWORD milliseconds) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    DWORD remaining = INFINITE;
+    if (milliseconds != INFINITE) {
+      const DWORD elapsed = ::GetTickCount() - start;
+      // Past the limit: a last look, so that a stream of sends cannot stretch the wait.
+      if (elapsed >= milliseconds) return ::WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
+      remaining = milliseconds - elapsed;
+    }
+    const DWORD result = ::MsgWaitForMultipleObjects(1, &object, FALSE, remaining, QS_SENDMESSAGE);
+    if (result == WAIT_OBJECT_0) return true;
+    if (result != WAIT_OBJECT_0 + 1) return false;  // timed out or failed
+    MSG msg;
+    // Peeking delivers the sent messages; PM_QS_SENDMESSAGE leaves every posted one queued.
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+bool StopThread(CHandle& thread, DWORD milliseconds, HANDLE stopRequest) {
+  if (!thread) return true;
+  if (stopRequest) ::SetEvent(stopRequest);
+  const bool ended = WaitServicingSentMessages(thread.Get(), milliseconds);
+  if (!ended) ::TerminateThread(thread.Get(), 0);
   thread.Reset();
+  return ended;
 }
 
 }  // namespace fw

@@ -48,12 +48,12 @@ void TranslateChild(HWND window) {
 }  // namespace
 
 bool CTranslatedWindows::Add(HWND window) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  fw::CLock lock(m_lock);
   return m_windows.insert(window).second;
 }
 
 bool CTranslatedWindows::Contains(HWND window) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  fw::CLock lock(m_lock);
   return m_windows.count(window) != 0;
 }
 

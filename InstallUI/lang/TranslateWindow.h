@@ -3,8 +3,9 @@
 
 #include <windows.h>
 
-#include <mutex>
 #include <unordered_set>
+
+#include "framework/Lock.h"
 
 // Windows already visited, never translated again. Dialogs are created on the main thread and,
 // for the engine's failure notice, on a worker, so every test-and-add holds the lock.
@@ -15,7 +16,7 @@ class CTranslatedWindows {
   bool Contains(HWND window);
 
  private:
-  std::mutex m_mutex;
+  fw::CCriticalSection m_lock;
   std::unordered_set<HWND> m_windows;
 };
 

@@ -8,6 +8,7 @@
 
 #include "controls/TDialog.h"
 
+class CTButtonPng;
 class CTImageControl;
 class CTStaticPng;
 
@@ -34,6 +35,11 @@ class CTPageDialog : public CTDialog {
  private:
   bool m_bPopup;
 };
+
+// The three text looks, from the settings: face, weight, height, colour of every state, placement.
+void ApplyButtonLook(CTButtonPng& control);       // button font, orange, centred (mode 4)
+void ApplyBlackLabelLook(CTStaticPng& control);   // label font, black, at the left (mode 5)
+void ApplyGreyLabelLook(CTStaticPng& control);    // label font, grey, at the left (mode 5)
 
 // Adjustments that follow a look and override part of it.
 void LookBold(CTImageControl& control);          // weight 700

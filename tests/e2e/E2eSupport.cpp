@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "controls/ImagePng.h"
+#include "PngWriter.h"
 
 namespace e2e {
 

@@ -1,12 +1,9 @@
-// Entry point of the Wine test program: GoogleTest with the Windows pieces it needs.
-#include <windows.h>
-#include <objbase.h>
+// Entry point of the Wine test programs: GoogleTest and nothing else. The program takes COM
+// only where it needs it (fw::CComScope), so a test of a piece that needs COM takes it the same
+// way; initialising it here for every test would hide a piece that forgot.
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  OleInitialize(nullptr);
-  int result = RUN_ALL_TESTS();
-  OleUninitialize();
-  return result;
+  return RUN_ALL_TESTS();
 }

@@ -95,8 +95,8 @@ class CTestPage : public CTPageDialog {
     m_seen.bBackground = static_cast<bool>(m_bmpBack);
     m_seen.nDrag = m_bDrag;
     m_seen.nRadius = m_nFilletRadius;
-    theApp.ApplyButtonLook(m_button);
-    theApp.ApplyBlackLabelLook(m_label);
+    ApplyButtonLook(m_button);
+    ApplyBlackLabelLook(m_label);
     LookBold(m_label);
   }
   void AfterLooks() override { m_bAfterLooksSawLook = m_label.m_nFontWeight == FW_BOLD; }
@@ -153,7 +153,7 @@ TEST(PagePattern, LooksAndAdjustments) {
   EXPECT_EQ(font.lfWeight, FW_BOLD);
   EXPECT_EQ(font.lfHeight, -13);
 
-  theApp.ApplyGreyLabelLook(label);
+  ApplyGreyLabelLook(label);
   EXPECT_EQ(label.m_clrTextNormal, RGB(120, 120, 120));
   EXPECT_EQ(label.m_nFontWeight, 400);
   LookLarge(label);

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "framework/App.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
@@ -214,6 +215,91 @@ TEST(Dialog, ModalLoopLetsPreTranslateMessageFilterKeys) {
   }
 }
 
+// Ends its run some other way than EndDialog, once the modal loop runs: destroys its own
+// window or its owner.
+class CVanishingDlg : public CPlainDlg {
+ public:
+  HWND m_hDestroy = nullptr;  // null: the dialog itself
+  HWND m_hSeenOwner = nullptr;
+  static void CALLBACK Destroy(HWND hWnd, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(hWnd, id);
+    auto* self = static_cast<CVanishingDlg*>(fw::CDialog::FromDialogHandle(hWnd));
+    ::DestroyWindow(self->m_hDestroy ? self->m_hDestroy : hWnd);
+  }
+
+ protected:
+  BOOL OnInitDialog() override {
+    CPlainDlg::OnInitDialog();
+    m_hSeenOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    ::SetTimer(m_hWnd, 1, 10, &Destroy);
+    return TRUE;
+  }
+};
+
+TEST(Dialog, ModalRunEndsWhenItsWindowIsDestroyedOtherwise) {
+  for (bool destroyOwner : {false, true}) {
+    SCOPED_TRACE(destroyOwner ? "owner destroyed" : "dialog destroyed");
+    CPlainDlg owner;
+    ASSERT_TRUE(owner.Create(nullptr));
+    CVanishingDlg dlg;
+    const HWND hOwner = owner.m_hWnd;
+    if (destroyOwner) dlg.m_hDestroy = hOwner;
+    // Without the end of the run this would wait for good.
+    EXPECT_EQ(dlg.DoModal(hOwner), -1);
+    EXPECT_EQ(dlg.m_hSeenOwner, hOwner);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    if (!destroyOwner) {
+      EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd)) << "the owner stays disabled";
+      owner.DestroyWindow();
+    }
+  }
+}
+
+// Records the owner it was given, then ends.
+class COwnerProbeDlg : public CPlainDlg {
+ public:
+  HWND m_hSeenOwner = reinterpret_cast<HWND>(1);
+
+ protected:
+  BOOL OnInitDialog() override {
+    CPlainDlg::OnInitDialog();
+    m_hSeenOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    PostMessage(WM_TEST_PING, 5);
+    return TRUE;
+  }
+};
+
+unsigned __stdcall RunOwnerProbe(void* arg) {
+  auto* seen = static_cast<HWND*>(arg);
+  COwnerProbeDlg dlg;
+  if (dlg.DoModal() != 5) return 1;
+  *seen = dlg.m_hSeenOwner;
+  return 0;
+}
+
+TEST(Dialog, OnlyTheMainWindowsThreadTakesItAsTheDefaultOwner) {
+  fw::CWinApp* app = fw::CWinApp::Current();
+  ASSERT_TRUE(app);
+  CPlainDlg main;
+  ASSERT_TRUE(main.Create(nullptr));
+  app->SetMainWindow(&main);
+
+  COwnerProbeDlg here;
+  EXPECT_EQ(here.DoModal(), 5);
+  EXPECT_EQ(here.m_hSeenOwner, main.m_hWnd);
+
+  // Another thread never reads the main window object: its dialog has no owner unless it
+  // names one.
+  HWND seen = reinterpret_cast<HWND>(1);
+  fw::CHandle thread = fw::StartThread(&RunOwnerProbe, &seen);
+  ASSERT_TRUE(thread);
+  ASSERT_TRUE(fw::WaitServicingSentMessages(thread.Get(), 10000));
+  EXPECT_EQ(seen, nullptr);
+
+  app->SetMainWindow(nullptr);
+  main.DestroyWindow();
+}
+
 TEST(Dialog, MissingTemplateFailsTheModalRun) {
   fw::CDialog dlg(4321);
   EXPECT_EQ(dlg.DoModal(nullptr), -1);
@@ -242,27 +328,82 @@ TEST(Handles, OwnersMoveAndReleaseOnce) {
   EXPECT_FALSE(::GetHandleInformation(raw, &flags));  // closed exactly once, by its owner
 }
 
-unsigned __stdcall Sleeper(void* arg) {
-  ::WaitForSingleObject(static_cast<HANDLE>(arg), INFINITE);
-  return 5;
+// A copy of a thread's handle, to look at the thread after StopThread has closed its own.
+fw::CHandle Watch(const fw::CHandle& thread) {
+  HANDLE copy = nullptr;
+  ::DuplicateHandle(::GetCurrentProcess(), thread.Get(), ::GetCurrentProcess(), &copy, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+  return fw::CHandle(copy);
+}
+
+DWORD ExitCodeOnceEnded(const fw::CHandle& watch) {
+  if (::WaitForSingleObject(watch.Get(), 5000) != WAIT_OBJECT_0) return STILL_ACTIVE;
+  DWORD code = STILL_ACTIVE;
+  ::GetExitCodeThread(watch.Get(), &code);
+  return code;
+}
+
+struct ThreadTask {
+  HWND target = nullptr;  // sent WM_TEST_PING before the thread returns
+  HANDLE waitFor = nullptr;
+};
+
+unsigned __stdcall RunTask(void* arg) {
+  auto* task = static_cast<ThreadTask*>(arg);
+  if (task->waitFor) ::WaitForSingleObject(task->waitFor, INFINITE);
+  if (task->target) ::SendMessageW(task->target, WM_TEST_PING, 3, 0);
+  return 7;
 }
 unsigned __stdcall Thrower(void*) { throw std::runtime_error("worker failed"); }
 
-TEST(Threads, StopWaitsThenTerminatesAndBarrierCatches) {
+TEST(Threads, StopLetsTheThreadEndAndTerminatesOnlyAHungOne) {
+  HWND hWnd = MakeHiddenStatic();
+  CProbe window;
+  ASSERT_TRUE(window.SubclassWindow(hWnd));
+  fw::CEvent stop(TRUE, FALSE);
   fw::CEvent never(TRUE, FALSE);
-  fw::CHandle hung = fw::StartThread(&Sleeper, never.Get());
-  ASSERT_TRUE(hung);
-  HANDLE raw = hung.Get();
-  fw::StopThread(hung, 50);
-  EXPECT_FALSE(hung);
-  (void)raw;
 
+  struct Case {
+    const char* name;
+    ThreadTask task;
+    HANDLE stopRequest;
+    DWORD wait;
+    bool endsByItself;
+    DWORD exitCode;
+  };
+  const Case cases[] = {
+      // Blocked in a send to this thread's window until the waiting thread delivers it.
+      {"sends to the waiting thread", {hWnd, nullptr}, nullptr, 2000, true, 7},
+      // Asked to stop through its event.
+      {"watches its stop request", {nullptr, stop.Get()}, stop.Get(), 2000, true, 7},
+      {"hung", {nullptr, never.Get()}, nullptr, 50, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stop.Reset();
+    const int pingsBefore = window.m_nPings;
+    ThreadTask task = c.task;
+    fw::CHandle thread = fw::StartThread(&RunTask, &task);
+    ASSERT_TRUE(thread);
+    fw::CHandle watch = Watch(thread);
+    ::Sleep(20);  // let it reach its send or its wait
+    EXPECT_EQ(fw::StopThread(thread, c.wait, c.stopRequest), c.endsByItself);
+    EXPECT_FALSE(thread);
+    // Ended in every case; terminated (exit code 0) only when it could not end by itself.
+    EXPECT_EQ(ExitCodeOnceEnded(watch), c.exitCode);
+    if (c.task.target) {
+      EXPECT_EQ(window.m_nPings, pingsBefore + 1);
+    }
+  }
+  fw::CHandle none;
+  EXPECT_TRUE(fw::StopThread(none, 10));
+  ::DestroyWindow(hWnd);
+}
+
+TEST(Threads, BarrierCatchesAThreadsException) {
   fw::CHandle thrower = fw::StartThread(&Thrower, nullptr);
   ASSERT_TRUE(thrower);
-  ASSERT_EQ(::WaitForSingleObject(thrower.Get(), 5000), WAIT_OBJECT_0);
-  DWORD code = 0;
-  ::GetExitCodeThread(thrower.Get(), &code);
-  EXPECT_EQ(code, 1u);
+  EXPECT_EQ(ExitCodeOnceEnded(thrower), 1u);
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ TEST(MainWindow, TitleAboutEntryAndHandle) {
   });
   EXPECT_TRUE(seen);
   EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(theApp.m_hMainWnd, nullptr) << "the handle outlives the window";
+}
+
+TEST(MainWindow, DestroyedOtherwiseEndsTheRunAndClearsTheHandle) {
+  INT_PTR result = RunMainWindow([](HWND main) { ::DestroyWindow(main); });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(theApp.m_hMainWnd, nullptr);
 }
 
 // The About box for system commands 16 to 31; it ends with its OK button.

@@ -28,7 +28,7 @@ class CTPictureInspector {
   };
 
   Snapshot Take() const {
-    CTPicture::CSurfaceLock lock(m_picture.m_lock);
+    fw::CLock lock(m_picture.m_lock);
     Snapshot shot;
     shot.nFrame = m_picture.m_nCurrentFrame;
     if (!m_picture.m_hMemDC) return shot;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ApplicationApp.h"
+#include "PngWriter.h"
 #include "controls/ImagePng.h"
 #include "controls/TButtonPng.h"
 #include "controls/TDialog.h"
@@ -127,7 +128,7 @@ class CScene : public CTDialog {
       Place(button.m_hWnd, item.rect);
       button.SetWindowText(item.text);
       button.SetImages(*item.normal, item.hover ? *item.hover : std::wstring(), L"");
-      theApp.ApplyButtonLook(button);
+      ApplyButtonLook(button);
       if (item.colour == CButtonSetup::White) LookTextWhite(button);
       if (item.colour == CButtonSetup::Black) LookTextBlack(button);
     }
@@ -137,17 +138,17 @@ class CScene : public CTDialog {
       Place(label.m_hWnd, item.rect);
       label.SetWindowText(item.text);
       switch (item.look) {
-        case CLabelSetup::Black: theApp.ApplyBlackLabelLook(label); break;
-        case CLabelSetup::BlackBold: theApp.ApplyBlackLabelLook(label); LookBold(label); break;
-        case CLabelSetup::Grey: theApp.ApplyGreyLabelLook(label); break;
+        case CLabelSetup::Black: ApplyBlackLabelLook(label); break;
+        case CLabelSetup::BlackBold: ApplyBlackLabelLook(label); LookBold(label); break;
+        case CLabelSetup::Grey: ApplyGreyLabelLook(label); break;
         case CLabelSetup::Question:
-          theApp.ApplyBlackLabelLook(label);
+          ApplyBlackLabelLook(label);
           LookButtonHeight(label);
           LookCentred(label);
           break;
         case CLabelSetup::Picture: label.SetImages(theApp.m_strSkinWifi, L"", L""); break;
         case CLabelSetup::ClickableGrey:
-          theApp.ApplyGreyLabelLook(label);
+          ApplyGreyLabelLook(label);
           LookClickable(label);
           label.SetTextColors(theApp.m_clrGray, theApp.m_clrOrange, theApp.m_clrOrange);
           break;
