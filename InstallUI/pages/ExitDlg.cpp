@@ -15,13 +15,13 @@ void CExitDlg::DoDataExchange() {
 std::wstring CExitDlg::BackgroundPath() const { return theApp.m_strSkinExitBack; }
 
 void CExitDlg::ApplyLooks() {
-  theApp.ApplyBlackLabelLook(m_lblTitle);
-  theApp.ApplyBlackLabelLook(m_lblQuestion);
+  ApplyBlackLabelLook(m_lblTitle);
+  ApplyBlackLabelLook(m_lblQuestion);
   LookButtonHeight(m_lblQuestion);
   LookCentred(m_lblQuestion);
   LookBold(m_lblTitle);
-  theApp.ApplyButtonLook(m_btnOK);
-  theApp.ApplyButtonLook(m_btnCancel);
+  ApplyButtonLook(m_btnOK);
+  ApplyButtonLook(m_btnCancel);
   LookTextWhite(m_btnOK);
   LookTextBlack(m_btnCancel);
   m_btnClose.SetImages(theApp.m_strSkinCloseNormal, theApp.m_strSkinCloseMove, L"");

@@ -18,14 +18,14 @@ void CNotifyDlg::DoDataExchange() {
 std::wstring CNotifyDlg::BackgroundPath() const { return theApp.m_strSkinExitBack; }
 
 void CNotifyDlg::ApplyLooks() {
-  theApp.ApplyBlackLabelLook(m_lblTitle);
-  theApp.ApplyBlackLabelLook(m_lblNotice);
+  ApplyBlackLabelLook(m_lblTitle);
+  ApplyBlackLabelLook(m_lblNotice);
   LookButtonHeight(m_lblNotice);
   LookCentred(m_lblNotice);
   // An empty text leaves the label drawing its window text.
   m_lblNotice.SetText(m_strNotifyText);
   LookBold(m_lblTitle);
-  theApp.ApplyButtonLook(m_btnOK);
+  ApplyButtonLook(m_btnOK);
   LookTextWhite(m_btnOK);
   m_btnClose.SetImages(theApp.m_strSkinCloseNormal, theApp.m_strSkinCloseMove, L"");
   m_btnOK.SetImages(theApp.m_strSkinOkButton, L"", L"");

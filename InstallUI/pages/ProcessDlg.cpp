@@ -6,10 +6,10 @@
 CProcessDlg::CProcessDlg() : CProgressPage(IDD_PROCESS_DIALOG, IDC_PIC_INSTALL, IDC_LBL_INSTALLING, IDC_BTN_DONE) {}
 
 void CProcessDlg::ApplyLooks() {
-  theApp.ApplyBlackLabelLook(m_lblStatus);
+  ApplyBlackLabelLook(m_lblStatus);
   LookButtonHeight(m_lblStatus);
   LookCentred(m_lblStatus);
-  theApp.ApplyButtonLook(m_btnDone);
+  ApplyButtonLook(m_btnDone);
   m_btnDone.SetImages(theApp.m_strSkinInstallButton, L"", L"");
 }
 

@@ -25,16 +25,16 @@ std::wstring CSelectDlg::BackgroundPath() const { return theApp.m_strSkinChildBa
 
 void CSelectDlg::ApplyLooks() {
   m_lblWifi.SetImages(theApp.m_strSkinWifi, L"", L"");
-  theApp.ApplyBlackLabelLook(m_lblWelcome);
-  theApp.ApplyBlackLabelLook(m_lblAgreement);
-  theApp.ApplyGreyLabelLook(m_lblSelectDir);
+  ApplyBlackLabelLook(m_lblWelcome);
+  ApplyBlackLabelLook(m_lblAgreement);
+  ApplyGreyLabelLook(m_lblSelectDir);
   LookBold(m_lblWelcome);
   LookLarge(m_lblWelcome);
   m_lblSelectDir.MakeClickable();
   m_lblAgreement.MakeClickable();
   m_lblSelectDir.m_hCursor = ::LoadCursorW(nullptr, IDC_HAND);
   m_lblAgreement.m_hCursor = ::LoadCursorW(nullptr, IDC_HAND);
-  theApp.ApplyButtonLook(m_btnInstall);
+  ApplyButtonLook(m_btnInstall);
   m_btnInstall.SetImages(theApp.m_strSkinInstallButton, L"", L"");
   m_chkAgree.SetCheck(BST_CHECKED);
 }

@@ -7,10 +7,10 @@ CUninstallProcessDlg::CUninstallProcessDlg()
     : CProgressPage(IDD_UNINSTALL_PROCESS_DIALOG, IDC_PIC_UNINSTALL, IDC_LBL_UNINSTALLING, IDC_BTN_UNINSTALL_DONE) {}
 
 void CUninstallProcessDlg::ApplyLooks() {
-  theApp.ApplyBlackLabelLook(m_lblStatus);
+  ApplyBlackLabelLook(m_lblStatus);
   LookCentred(m_lblStatus);
   LookButtonHeight(m_lblStatus);
-  theApp.ApplyButtonLook(m_btnDone);
+  ApplyButtonLook(m_btnDone);
   m_btnDone.SetImages(theApp.m_strSkinUninstallCancelButton, L"", L"");
 }
 

@@ -14,10 +14,10 @@ void CUninstallSelectDlg::DoDataExchange() {
 std::wstring CUninstallSelectDlg::BackgroundPath() const { return theApp.m_strSkinChildBack; }
 
 void CUninstallSelectDlg::ApplyLooks() {
-  theApp.ApplyButtonLook(m_btnUninstall);
+  ApplyButtonLook(m_btnUninstall);
   m_btnUninstall.SetImages(theApp.m_strSkinUninstallButton, L"", L"");
   LookTextGrey(m_btnUninstall);
-  theApp.ApplyButtonLook(m_btnUninstallCancel);
+  ApplyButtonLook(m_btnUninstallCancel);
   m_btnUninstallCancel.SetImages(theApp.m_strSkinUninstallCancelButton, L"", L"");
   // A plain label drawn by the system, centred by its template style.
   m_lblQuestion.SetTextFont(theApp.m_nStaticFontHeight, theApp.m_nStaticFontWeight, theApp.m_strFontName);

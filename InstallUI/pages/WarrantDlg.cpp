@@ -40,10 +40,10 @@ void CWarrantDlg::DoDataExchange() {
 std::wstring CWarrantDlg::BackgroundPath() const { return theApp.m_strSkinWarrantBack; }
 
 void CWarrantDlg::ApplyLooks() {
-  theApp.ApplyBlackLabelLook(m_lblTitle);
+  ApplyBlackLabelLook(m_lblTitle);
   LookBold(m_lblTitle);
-  theApp.ApplyButtonLook(m_btnAccept);
-  theApp.ApplyButtonLook(m_btnCancel);
+  ApplyButtonLook(m_btnAccept);
+  ApplyButtonLook(m_btnCancel);
   LookTextWhite(m_btnAccept);
   LookTextWhite(m_btnCancel);
   m_btnClose.SetImages(theApp.m_strSkinCloseNormal, theApp.m_strSkinCloseMove, L"");
