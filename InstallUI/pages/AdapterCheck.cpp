@@ -1,0 +1,99 @@
+#include "pages/AdapterCheck.h"
+
+#include <windows.h>
+#include <setupapi.h>
+
+#include "framework/Format.h"
+#include "framework/Handles.h"
+#include "pages/HardwareIdList.h"
+
+namespace {
+
+// A list file this large is not a list of adapters; what lies beyond is not read.
+constexpr DWORD kListReadLimit = 16u << 20;
+
+// The path when it fits a path buffer; a path that would be cut is treated as not found.
+bool Exists(const std::wstring& path) {
+  return path.size() < fw::kPathCapacity && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<unsigned char> ReadListFile(const std::wstring& path) {
+  std::vector<unsigned char> bytes;
+  fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return bytes;
+  unsigned char chunk[4096];
+  DWORD got = 0;
+  while (bytes.size() < kListReadLimit && ::ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  if (bytes.size() > kListReadLimit) bytes.resize(kListReadLimit);
+  return bytes;
+}
+
+// The device's instance ID; empty when it cannot be read.
+std::wstring InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
+  DWORD required = 0;
+  if (::SetupDiGetDeviceInstanceIdW(set, &device, nullptr, 0, &required)) return std::wstring();
+  std::vector<wchar_t> block;
+  // The size may change between the calls; a few rounds are plenty.
+  for (int round = 0; round < 4 && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER && required > 0; ++round) {
+    block.assign(required, L'\0');
+    if (::SetupDiGetDeviceInstanceIdW(set, &device, block.data(), required, &required))
+      return std::wstring(block.data(), wcsnlen(block.data(), block.size()));
+  }
+  return std::wstring();
+}
+
+// Calls `visit` with each present device's instance ID until it returns false.
+template <typename Visit>
+void ForEachPresentDevice(Visit visit) {
+  HDEVINFO set = ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+  if (set == INVALID_HANDLE_VALUE) return;
+  SP_DEVINFO_DATA device{};
+  device.cbSize = sizeof(device);
+  for (DWORD index = 0; ::SetupDiEnumDeviceInfo(set, index, &device); ++index)
+    if (!visit(InstanceId(set, device))) break;
+  ::SetupDiDestroyDeviceInfoList(set);
+}
+
+}  // namespace
+
+CAdapterCheck::CAdapterCheck() { LoadHardwareIds(); }
+
+void CAdapterCheck::LoadHardwareIds() {
+  wchar_t path[fw::kPathCapacity] = {};
+  DWORD length = ::GetModuleFileNameW(nullptr, path, fw::kPathCapacity);
+  // A cut module path names some other file: no list.
+  if (length == 0 || length >= fw::kPathCapacity) return;
+  LoadHardwareIdsFor(std::wstring(path, length));
+}
+
+void CAdapterCheck::LoadHardwareIdsFor(const std::wstring& modulePath) {
+  m_hardwareIds.clear();
+  size_t slash = modulePath.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return;
+  const std::wstring dir = modulePath.substr(0, slash + 1);
+  std::wstring list = dir + L"Setting\\HWID.ini";
+  if (!Exists(list)) {
+    list = dir + L"HWID.ini";
+    if (!Exists(list)) return;
+  }
+  std::vector<unsigned char> bytes = ReadListFile(list);
+  m_hardwareIds = ParseHardwareIdList(bytes.data(), bytes.size());
+}
+
+void CAdapterCheck::ScanDevices() {
+  ForEachPresentDevice([this](const std::wstring& id) {
+    m_bFound = MatchesHardwareId(id, m_hardwareIds);
+    return !m_bFound;
+  });
+}
+
+std::vector<std::wstring> ListPresentDeviceInstanceIds() {
+  std::vector<std::wstring> ids;
+  ForEachPresentDevice([&ids](const std::wstring& id) {
+    ids.push_back(id);
+    return true;
+  });
+  return ids;
+}

@@ -1,0 +1,38 @@
+#include "pages/NotifyDlg.h"
+
+#include <utility>
+
+#include "app/ApplicationApp.h"
+
+CNotifyDlg::CNotifyDlg() : CTPageDialog(IDD_NOTIFY_DIALOG, true) {}
+
+void CNotifyDlg::SetNotifyText(std::wstring text) { m_strNotifyText = std::move(text); }
+
+void CNotifyDlg::DoDataExchange() {
+  DDX_Control(IDC_BTN_CLOSE, m_btnClose);
+  DDX_Control(IDC_LBL_TITLE, m_lblTitle);
+  DDX_Control(IDC_LBL_NOTICE, m_lblNotice);
+  DDX_Control(IDC_BTN_OK, m_btnOK);
+}
+
+std::wstring CNotifyDlg::BackgroundPath() const { return theApp.m_strSkinExitBack; }
+
+void CNotifyDlg::ApplyLooks() {
+  ApplyBlackLabelLook(m_lblTitle);
+  ApplyBlackLabelLook(m_lblNotice);
+  LookButtonHeight(m_lblNotice);
+  LookCentred(m_lblNotice);
+  // An empty text leaves the label drawing its window text.
+  m_lblNotice.SetText(m_strNotifyText);
+  LookBold(m_lblTitle);
+  ApplyButtonLook(m_btnOK);
+  LookTextWhite(m_btnOK);
+  m_btnClose.SetImages(theApp.m_strSkinCloseNormal, theApp.m_strSkinCloseMove, L"");
+  m_btnOK.SetImages(theApp.m_strSkinOkButton, L"", L"");
+}
+
+void ShowNotice(const wchar_t* english) {
+  CNotifyDlg notice;
+  notice.SetNotifyText(TranslateText(english));
+  notice.DoModal();
+}

@@ -1,0 +1,71 @@
+#include "pages/WarrantDlg.h"
+
+#include <richedit.h>
+
+#include <vector>
+
+#include "app/ApplicationApp.h"
+#include "framework/Handles.h"
+#include "pages/LicenseText.h"
+
+namespace {
+
+// The text of the file, at most kLicenseReadLimit bytes of it; empty when it cannot be read.
+std::wstring ReadLicenseFile(const std::wstring& path) {
+  if (path.empty()) return std::wstring();
+  fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::wstring();
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[16384];
+  DWORD got = 0;
+  while (bytes.size() < kLicenseReadLimit && ::ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  if (bytes.size() > kLicenseReadLimit) bytes.resize(kLicenseReadLimit);
+  return LicenseTextFromBytes(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+CWarrantDlg::CWarrantDlg() : CTPageDialog(IDD_WARRANT_DIALOG, true) {}
+
+void CWarrantDlg::DoDataExchange() {
+  DDX_Control(IDC_BTN_CLOSE, m_btnClose);
+  DDX_Control(IDC_LBL_LICENSE_TITLE, m_lblTitle);
+  DDX_Control(IDC_BTN_LICENSE_CANCEL, m_btnCancel);
+  DDX_Control(IDC_BTN_ACCEPT, m_btnAccept);
+  DDX_Control(IDC_EDIT_LICENSE, m_editLicense);
+}
+
+std::wstring CWarrantDlg::BackgroundPath() const { return theApp.m_strSkinWarrantBack; }
+
+void CWarrantDlg::ApplyLooks() {
+  ApplyBlackLabelLook(m_lblTitle);
+  LookBold(m_lblTitle);
+  ApplyButtonLook(m_btnAccept);
+  ApplyButtonLook(m_btnCancel);
+  LookTextWhite(m_btnAccept);
+  LookTextWhite(m_btnCancel);
+  m_btnClose.SetImages(theApp.m_strSkinCloseNormal, theApp.m_strSkinCloseMove, L"");
+  m_btnAccept.SetImages(theApp.m_strSkinOkButton, L"", L"");
+  m_btnCancel.SetImages(theApp.m_strSkinCancelButton, L"", L"");
+  LookTextBlack(m_btnCancel);
+}
+
+void CWarrantDlg::LoadLicenseText() {
+  const std::wstring text = ReadLicenseFile(theApp.m_strLicenseFile);
+  // A rich edit may hold its text to 32767 characters unless told otherwise.
+  m_editLicense.SendMessage(EM_EXLIMITTEXT, 0, static_cast<LPARAM>(kLicenseReadLimit / 2 + 1));
+  m_editLicense.SetWindowText(text);
+  m_editLicense.SendMessage(EM_SETREADONLY, TRUE);
+  m_editLicense.SetBackgroundColor(theApp.m_clrWarrantEditBack);
+
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_WEIGHT;
+  lstrcpynW(format.szFaceName, theApp.m_strFontName.c_str(), LF_FACESIZE);
+  format.yHeight = theApp.m_nStaticFontHeight * 10;
+  format.wWeight = static_cast<WORD>(theApp.m_nStaticFontWeight);
+  format.crTextColor = theApp.m_clrBlack;
+  m_editLicense.SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+}

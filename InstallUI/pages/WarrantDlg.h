@@ -1,0 +1,58 @@
+// The licence agreement: the current language's licence text, read-only, with Accept (1) and
+// Cancel or the close button (2).
+#pragma once
+
+#include "controls/TButtonPng.h"
+#include "controls/TStaticPng.h"
+#include "framework/Controls.h"
+#include "pages/PagePattern.h"
+#include "res/resource.h"
+
+// The licence text box. A multi-line edit answers Escape by closing its dialog and Enter by
+// pressing the default button; here neither key does anything.
+class CLicenseEdit : public fw::CRichEditCtrl {
+ public:
+  BEGIN_MSG_MAP(CLicenseEdit)
+    MESSAGE_HANDLER(WM_KEYDOWN, OnKey)
+    MESSAGE_HANDLER(WM_CHAR, OnKey)
+  END_MSG_MAP()
+
+ private:
+  LRESULT OnKey(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = wParam == VK_ESCAPE || wParam == VK_RETURN;
+    return 0;
+  }
+};
+
+class CWarrantDlg : public CTPageDialog {
+ public:
+  CWarrantDlg();
+
+  // Shows the licence file m_strLicenseFile as UTF-16 LE text up to its first zero character,
+  // read-only, in the configured background colour and character format. A file that is missing
+  // or cannot be read gives an empty text in the same state.
+  void LoadLicenseText();
+
+  CTButtonPng m_btnClose;
+  CTStaticPng m_lblTitle;
+  CTButtonPng m_btnCancel;
+  CTButtonPng m_btnAccept;
+  CLicenseEdit m_editLicense;
+
+  BEGIN_MSG_MAP(CWarrantDlg)
+    COMMAND_HANDLER(IDC_BTN_ACCEPT, BN_CLICKED, OnAcceptButton)
+    COMMAND_HANDLER(IDC_BTN_LICENSE_CANCEL, BN_CLICKED, OnCancelButton)
+    COMMAND_HANDLER(IDC_BTN_CLOSE, BN_CLICKED, OnCancelButton)
+    CHAIN_MSG_MAP(CTPageDialog)
+  END_MSG_MAP()
+
+ protected:
+  void DoDataExchange() override;
+  std::wstring BackgroundPath() const override;
+  void ApplyLooks() override;
+  void AfterLooks() override { LoadLicenseText(); }
+
+ private:
+  LRESULT OnAcceptButton(WORD, WORD, HWND, BOOL&) { OnOK(); return 0; }
+  LRESULT OnCancelButton(WORD, WORD, HWND, BOOL&) { OnCancel(); return 0; }
+};
