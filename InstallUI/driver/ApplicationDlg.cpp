@@ -4,6 +4,7 @@
 
 #include "app/ApplicationApp.h"
 #include "driver/AboutDlg.h"
+#include "framework/Thread.h"
 #include "pages/ExitDlg.h"
 
 CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) {
@@ -11,6 +12,9 @@ CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) 
   HICON icon = ::ExtractIconW(fw::CWinApp::ResourceInstance(), theApp.m_strSkinIcon.c_str(), 0);
   if (icon && icon != reinterpret_cast<HICON>(1)) m_icon.Reset(icon);
   m_hIcon = m_icon.Get();
+  theApp.m_bEngineAborted = FALSE;
+  // The abort lock: taken by the exit path and by the workers, free to begin with.
+  theApp.m_hEngineEvent = ::CreateEventW(nullptr, FALSE, TRUE, L"get_abnormal_symbol");
 }
 
 CApplicationDlg::~CApplicationDlg() {
@@ -19,6 +23,23 @@ CApplicationDlg::~CApplicationDlg() {
   m_pProcessDlg.reset();
   m_pUninstallSelectDlg.reset();
   m_pUninstallProcessDlg.reset();
+  // A worker still waiting for the engine wakes up and runs to its end.
+  m_engineFinished.Set();
+  bool ended = StopWorker(m_hInstallThread);
+  ended = StopWorker(m_hUninstallThread) && ended;
+  if (theApp.m_hEngineEvent) ::CloseHandle(theApp.m_hEngineEvent);
+  theApp.m_hEngineEvent = nullptr;
+  // A terminated worker may have left the heap's or a system library's lock held, and the
+  // rest of the exit would hang on it: the window is gone, so end the process here.
+  if (!ended) ::TerminateProcess(::GetCurrentProcess(), 0);
+}
+
+bool CApplicationDlg::StopWorker(fw::CHandle& thread) {
+  if (!thread) return true;
+  // Ends a failure notice the worker shows (its modal loop ends on WM_QUIT); the stop event
+  // wakes its wait for the engine.
+  ::PostThreadMessageW(::GetThreadId(thread.Get()), WM_QUIT, 0, 0);
+  return fw::StopThread(thread, 2000, m_workerStop.Get());
 }
 
 void CApplicationDlg::DoDataExchange() {
@@ -149,6 +170,19 @@ LRESULT CApplicationDlg::OnExitCommand(WORD, WORD, HWND, BOOL&) {
   return 0;
 }
 
+LRESULT CApplicationDlg::OnEngineDone(UINT, WPARAM wParam, LPARAM, BOOL&) {
+  if (wParam == 0 || wParam == 1) m_engineFinished.Set();
+  return 0;
+}
+
+void CApplicationDlg::AbortEngine() {
+  bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
+  if (m_hEngineProcess.Terminate()) theApp.m_bEngineAborted = TRUE;
+  // Released only when taken: whoever holds it past the wait keeps it.
+  if (locked) ::SetEvent(theApp.m_hEngineEvent);
+  m_engineFinished.Set();
+}
+
 namespace {
 
 struct CPromptSearch {
@@ -186,5 +220,6 @@ void CApplicationDlg::OnExit() {
   INT_PTR answer = prompt.DoModal(m_hWnd);
   m_bExitPromptOpen = false;
   if (answer != IDOK) return;
+  AbortEngine();
   EndDialog(IDOK);
 }

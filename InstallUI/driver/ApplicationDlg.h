@@ -9,6 +9,7 @@
 
 #include "controls/TButtonPng.h"
 #include "controls/TStaticPng.h"
+#include "driver/EngineProcess.h"
 #include "framework/Handles.h"
 #include "pages/PagePattern.h"
 #include "pages/ProcessDlg.h"
@@ -41,6 +42,23 @@ class CApplicationDlg : public CTPageDialog {
   void AddTrayIcon();
   void DeleteTrayIcon();
 
+  // Shared with the workers (driver/EngineRunner.h). m_engineFinished is set by the engine's
+  // notice, by the exit path and by destruction; a worker waits for it once the engine's
+  // process has ended. m_workerStop asks the workers to finish (the program is ending): it wakes
+  // a wait for the engine's process and skips a failure notice.
+  fw::CEvent m_engineFinished{FALSE, FALSE};
+  CEngineProcess m_hEngineProcess;
+  fw::CEvent m_workerStop{TRUE, FALSE};
+  fw::CHandle m_hInstallThread;
+  fw::CHandle m_hUninstallThread;
+  bool IsStopping() const { return m_workerStop.Wait(0) == WAIT_OBJECT_0; }
+
+  // Ends a worker: asks it to finish, waits at most 2000 ms (delivering what it sends to this
+  // window meanwhile), terminates it as the last resort. True when it ended by itself.
+  bool StopWorker(fw::CHandle& thread);
+  // Leaving was confirmed: a running engine is terminated (and the run counts as aborted).
+  void AbortEngine();
+
  protected:
   void DoDataExchange() override;
   BOOL OnInitDialog() override;
@@ -54,6 +72,7 @@ class CApplicationDlg : public CTPageDialog {
     MESSAGE_HANDLER(WM_CLOSE, OnClose)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(WM_TRAY_NOTIFY, OnTrayNotify)
+    MESSAGE_HANDLER(WM_ENGINE_DONE, OnEngineDone)
     COMMAND_ID_HANDLER(ID_TRAY_EXIT, OnExitCommand)
     COMMAND_ID_HANDLER(IDC_BTN_CLOSE, OnExitCommand)
     CHAIN_MSG_MAP(CTPageDialog)
@@ -66,6 +85,7 @@ class CApplicationDlg : public CTPageDialog {
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   LRESULT OnExitCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL& bHandled);
   LRESULT OnTrayNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  LRESULT OnEngineDone(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
   // Every way out of the program comes here: the exit prompt, and on OK the end of the run.
   // While a prompt of this window is open, the open prompt comes forward instead.
