@@ -6,6 +6,7 @@
 #include "app/RunLog.h"
 #include "driver/AboutDlg.h"
 #include "framework/Thread.h"
+#include "pages/ExitDlg.h"
 
 CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) {
   // The first icon of the skin's icon file; without one the window simply has none.
@@ -18,6 +19,11 @@ CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) 
 }
 
 CApplicationDlg::~CApplicationDlg() {
+  // The pages in the order they were created.
+  m_pSelectDlg.reset();
+  m_pProcessDlg.reset();
+  m_pUninstallSelectDlg.reset();
+  m_pUninstallProcessDlg.reset();
   // A worker still waiting for the engine wakes up and runs to its end.
   m_engineFinished.Set();
   bool ended = StopWorker(m_hInstallThread);
@@ -63,6 +69,7 @@ BOOL CApplicationDlg::OnInitDialog() {
   // Set after the translation: the title names the taskbar button and is never translated.
   SetWindowText(theApp.m_strSetupTitle);
   theApp.m_hMainWnd = m_hWnd;
+  AddTrayIcon();
 
   // Centre on the screen (the main window has no owner).
   RECT rect;
@@ -72,7 +79,48 @@ BOOL CApplicationDlg::OnInitDialog() {
   int width = rect.right - rect.left, height = rect.bottom - rect.top;
   SetWindowPos(nullptr, work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2,
                0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  CreatePages();
+  // The first page of the run mode; the progress pages stay hidden in their finished look.
+  if (m_pSelectDlg) m_pSelectDlg->ShowWindow(SW_HIDE);
+  if (m_pUninstallSelectDlg) m_pUninstallSelectDlg->ShowWindow(SW_HIDE);
+  CTPageDialog* first = theApp.m_nRunMode != RUN_MODE_UNINSTALL ? static_cast<CTPageDialog*>(m_pSelectDlg.get())
+                                                                 : m_pUninstallSelectDlg.get();
+  if (first) first->ShowWindow(SW_SHOW);
   return TRUE;
+}
+
+namespace {
+
+// Creates one page hidden at `origin`, keeping the size of its template.
+template <typename Page>
+void CreatePage(std::unique_ptr<Page>& page, HWND parent, POINT origin) {
+  if (page) return;
+  page = std::make_unique<Page>();
+  if (!page->Create(parent)) {
+    page.reset();
+    return;
+  }
+  RECT rect{};
+  page->GetWindowRect(&rect);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  page->SetWindowPos(HWND_TOP, origin.x, origin.y, rect.right - rect.left, rect.bottom - rect.top, SWP_FRAMECHANGED);
+  page->ShowWindow(SW_HIDE);
+}
+
+}  // namespace
+
+void CApplicationDlg::CreatePages() {
+  // The window's own rectangle in its client coordinates: for this borderless window the
+  // origin is (1, 38).
+  RECT rect{};
+  GetWindowRect(&rect);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+  const POINT origin{rect.left + 1, rect.top + 38};
+  CreatePage(m_pSelectDlg, m_hWnd, origin);
+  CreatePage(m_pProcessDlg, m_hWnd, origin);
+  CreatePage(m_pUninstallSelectDlg, m_hWnd, origin);
+  CreatePage(m_pUninstallProcessDlg, m_hWnd, origin);
 }
 
 std::wstring CApplicationDlg::BackgroundPath() const { return theApp.m_strSkinMainBack; }
@@ -117,6 +165,7 @@ LRESULT CApplicationDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   // Nothing may address the window once it is gone, whichever way it went.
   HWND self = m_hWnd;
   theApp.m_hMainWnd.compare_exchange_strong(self, nullptr);
+  DeleteTrayIcon();
   bHandled = FALSE;
   return 0;
 }
@@ -133,11 +182,6 @@ LRESULT CApplicationDlg::OnEngineDone(UINT, WPARAM wParam, LPARAM, BOOL&) {
   return 0;
 }
 
-void CApplicationDlg::OnExit() {
-  AbortEngine();
-  EndDialog(IDOK);
-}
-
 void CApplicationDlg::AbortEngine() {
   bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
   if (m_hEngineProcess.Terminate()) {
@@ -148,4 +192,45 @@ void CApplicationDlg::AbortEngine() {
   // Released only when taken: whoever holds it past the wait keeps it.
   if (locked) ::SetEvent(theApp.m_hEngineEvent);
   m_engineFinished.Set();
+}
+
+namespace {
+
+struct CPromptSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindOwnedPrompt(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<CPromptSearch*>(lParam);
+  if (window == search->owner || ::GetWindow(window, GW_OWNER) != search->owner) return TRUE;
+  if (!::IsWindowVisible(window) || !::IsWindowEnabled(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND CApplicationDlg::OpenPrompt() const {
+  CPromptSearch search{m_hWnd, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedPrompt, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void CApplicationDlg::OnExit() {
+  // A second way out while a prompt is open (the tray menu, a close message): one prompt at a
+  // time, the open one in front.
+  if (HWND open = OpenPrompt()) {
+    ::SetForegroundWindow(open);
+    ::BringWindowToTop(open);
+    return;
+  }
+  if (m_bExitPromptOpen) return;
+  m_bExitPromptOpen = true;
+  CExitDlg prompt;
+  INT_PTR answer = prompt.DoModal(m_hWnd);
+  m_bExitPromptOpen = false;
+  if (answer != IDOK) return;
+  AbortEngine();
+  EndDialog(IDOK);
 }

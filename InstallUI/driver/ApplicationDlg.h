@@ -2,7 +2,9 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
+#include <memory>
 #include <string>
 
 #include "controls/TButtonPng.h"
@@ -10,7 +12,11 @@
 #include "driver/EngineProcess.h"
 #include "framework/Handles.h"
 #include "pages/PagePattern.h"
+#include "pages/ProcessDlg.h"
+#include "pages/SelectDlg.h"
 #include "pages/SetupMessages.h"
+#include "pages/UninstallProcessDlg.h"
+#include "pages/UninstallSelectDlg.h"
 #include "res/resource.h"
 
 // Initialises like a pop-up of the page pattern (binding, translation, background, dragging
@@ -22,8 +28,19 @@ class CApplicationDlg : public CTPageDialog {
   ~CApplicationDlg() override;
 
   HICON m_hIcon = nullptr;
+  NOTIFYICONDATAW m_trayIcon{};
   CTButtonPng m_btnClose;
   CTStaticPng m_lblTitle;
+  // The four pages, children of this window at (1, 38); created by CreatePages, destroyed by
+  // the destructor. A page whose template cannot be created stays null.
+  std::unique_ptr<CSelectDlg> m_pSelectDlg;
+  std::unique_ptr<CProcessDlg> m_pProcessDlg;
+  std::unique_ptr<CUninstallSelectDlg> m_pUninstallSelectDlg;
+  std::unique_ptr<CUninstallProcessDlg> m_pUninstallProcessDlg;
+
+  // The notification-area icon (TrayIcon.cpp).
+  void AddTrayIcon();
+  void DeleteTrayIcon();
 
   // Shared with the workers (driver/EngineRunner.h). m_engineFinished is set by the engine's
   // notice, by the exit path and by destruction; a worker waits for it once the engine's
@@ -54,6 +71,7 @@ class CApplicationDlg : public CTPageDialog {
     MESSAGE_HANDLER(WM_QUERYDRAGICON, OnQueryDragIcon)
     MESSAGE_HANDLER(WM_CLOSE, OnClose)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    MESSAGE_HANDLER(WM_TRAY_NOTIFY, OnTrayNotify)
     MESSAGE_HANDLER(WM_ENGINE_DONE, OnEngineDone)
     COMMAND_ID_HANDLER(ID_TRAY_EXIT, OnExitCommand)
     COMMAND_ID_HANDLER(IDC_BTN_CLOSE, OnExitCommand)
@@ -66,11 +84,21 @@ class CApplicationDlg : public CTPageDialog {
   LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   LRESULT OnExitCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL& bHandled);
+  LRESULT OnTrayNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   LRESULT OnEngineDone(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
-  // Every way out of the program comes here.
+  // Every way out of the program comes here: the exit prompt, and on OK the end of the run.
+  // While a prompt of this window is open, the open prompt comes forward instead.
   void OnExit();
 
+  void CreatePages();
+
  private:
+  // Fills the icon record; the callback message only when adding.
+  void FillTrayIcon(bool withCallback);
+  // A visible, enabled pop-up owned by this window (a prompt, the licence, the folder browser).
+  HWND OpenPrompt() const;
+
   fw::CIcon m_icon;  // owns m_hIcon
+  bool m_bExitPromptOpen = false;
 };

@@ -17,7 +17,8 @@ void CALLBACK InspectAndClose(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
   HWND main = theApp.m_hMainWnd;
   if (g_inspect && main) g_inspect(main);
-  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  // Ends the run directly: closing the window would ask first.
+  if (fw::CDialog* dlg = fw::CDialog::FromDialogHandle(main)) dlg->EndDialog(IDOK);
 }
 
 // Runs the main window until the inspection has looked at it; returns the modal result.

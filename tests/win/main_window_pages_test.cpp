@@ -1,0 +1,229 @@
+// The main window hosting its pages, its ways out through the exit prompt, and its
+// notification-area icon: the real window run modally here, driven step by step from a timer.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ApplicationApp.h"
+#include "driver/ApplicationDlg.h"
+
+namespace {
+
+using Step = std::function<void(CApplicationDlg&)>;
+
+CApplicationDlg* g_dlg = nullptr;
+std::vector<Step> g_steps;
+size_t g_next = 0;
+
+void CALLBACK RunNextStep(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_dlg || !g_dlg->m_hWnd) return;
+  if (g_next >= g_steps.size()) {
+    // The script did not end the run: end it so the test reports instead of hanging.
+    ADD_FAILURE() << "the run was still going after the last step";
+    g_dlg->EndDialog(-5);
+    return;
+  }
+  // Advance first: a step may enter a modal loop in which the next steps run.
+  g_steps[g_next++](*g_dlg);
+}
+
+// Runs the main window in `mode`; each step runs 150 ms after the one before. Returns the
+// modal result.
+INT_PTR RunScript(int mode, std::vector<Step> steps) {
+  const int savedMode = theApp.m_nRunMode;
+  theApp.m_nRunMode = mode;
+  g_steps = std::move(steps);
+  g_next = 0;
+  CApplicationDlg dlg;
+  g_dlg = &dlg;
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 150, &RunNextStep);
+  INT_PTR result = dlg.DoModal();
+  ::KillTimer(nullptr, timer);
+  g_dlg = nullptr;
+  theApp.m_nRunMode = savedMode;
+  return result;
+}
+
+BOOL CALLBACK CollectOwned(HWND window, LPARAM lParam) {
+  auto* found = reinterpret_cast<std::vector<HWND>*>(lParam);
+  if (g_dlg && ::GetWindow(window, GW_OWNER) == g_dlg->m_hWnd && ::IsWindowVisible(window)) found->push_back(window);
+  return TRUE;
+}
+
+// The visible pop-ups the main window owns (its prompts).
+std::vector<HWND> OpenPrompts() {
+  std::vector<HWND> found;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The one open exit prompt: it has the question and the OK and Cancel buttons.
+HWND ExitPrompt() {
+  std::vector<HWND> prompts = OpenPrompts();
+  if (prompts.size() != 1) return nullptr;
+  return ::GetDlgItem(prompts[0], 1010) && ::GetDlgItem(prompts[0], 1012) ? prompts[0] : nullptr;
+}
+
+void Click(HWND dlg, int id) { ::SendMessageW(::GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+
+POINT OriginIn(HWND parent, HWND child) {
+  RECT rect{};
+  ::GetWindowRect(child, &rect);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top};
+}
+
+TEST(MainWindowPages, FirstPageOfTheRunMode) {
+  const struct {
+    int mode;
+    bool selectShown;
+  } cases[] = {{RUN_MODE_INSTALL, true}, {RUN_MODE_UNINSTALL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    INT_PTR result = RunScript(c.mode, {[&](CApplicationDlg& dlg) {
+      ASSERT_TRUE(dlg.m_pSelectDlg && dlg.m_pProcessDlg && dlg.m_pUninstallSelectDlg && dlg.m_pUninstallProcessDlg);
+      EXPECT_EQ(dlg.m_pSelectDlg->IsWindowVisible() != FALSE, c.selectShown);
+      EXPECT_EQ(dlg.m_pUninstallSelectDlg->IsWindowVisible() != FALSE, !c.selectShown);
+      const std::vector<CTPageDialog*> pages{dlg.m_pSelectDlg.get(), dlg.m_pProcessDlg.get(),
+                                             dlg.m_pUninstallSelectDlg.get(), dlg.m_pUninstallProcessDlg.get()};
+      for (CTPageDialog* page : pages) {
+        EXPECT_EQ(::GetParent(page->m_hWnd), dlg.m_hWnd);
+        POINT at = OriginIn(dlg.m_hWnd, page->m_hWnd);
+        EXPECT_EQ(at.x, 1);
+        EXPECT_EQ(at.y, 38);
+      }
+      // Both progress pages hidden, already in their finished look.
+      for (CProgressPage* page : {static_cast<CProgressPage*>(dlg.m_pProcessDlg.get()),
+                                  static_cast<CProgressPage*>(dlg.m_pUninstallProcessDlg.get())}) {
+        EXPECT_FALSE(page->IsWindowVisible());
+        EXPECT_TRUE(page->m_btnDone.GetStyle() & WS_VISIBLE);
+        EXPECT_FALSE(page->m_lblStatus.GetStyle() & WS_VISIBLE);
+      }
+      dlg.EndDialog(IDOK);
+    }});
+    EXPECT_EQ(result, IDOK);
+  }
+}
+
+// Each way out opens the exit prompt; Cancel leaves the run as it was, OK ends it with 1.
+TEST(MainWindowPages, EveryWayOutAsksFirst) {
+  const struct {
+    const char* name;
+    std::function<void(CApplicationDlg&)> leave;
+  } ways[] = {
+      {"close message", [](CApplicationDlg& dlg) { dlg.PostMessage(WM_CLOSE); }},
+      {"system close command", [](CApplicationDlg& dlg) { dlg.PostMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+      {"close button", [](CApplicationDlg& dlg) { ::PostMessageW(dlg.GetDlgItem(1001), BM_CLICK, 0, 0); }},
+      {"tray menu Exit", [](CApplicationDlg& dlg) { dlg.PostMessage(WM_COMMAND, ID_TRAY_EXIT); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    bool cancelledKeptRun = false;
+    INT_PTR result = RunScript(RUN_MODE_INSTALL, {
+        way.leave,
+        [](CApplicationDlg&) {
+          HWND prompt = ExitPrompt();
+          ASSERT_TRUE(prompt);
+          EXPECT_FALSE(::IsWindowEnabled(g_dlg->m_hWnd)) << "the prompt is modal over the main window";
+          Click(prompt, 1012);
+        },
+        [&](CApplicationDlg& dlg) {
+          cancelledKeptRun = dlg.IsWindowVisible() && OpenPrompts().empty() && dlg.m_pSelectDlg->IsWindowVisible();
+          way.leave(dlg);
+        },
+        [](CApplicationDlg&) {
+          HWND prompt = ExitPrompt();
+          ASSERT_TRUE(prompt);
+          Click(prompt, 1011);
+        },
+    });
+    EXPECT_TRUE(cancelledKeptRun);
+    EXPECT_EQ(result, IDOK);
+  }
+}
+
+TEST(MainWindowPages, SecondWayOutBringsTheOpenPromptForward) {
+  size_t promptsAfterSecond = 0;
+  INT_PTR result = RunScript(RUN_MODE_INSTALL, {
+      [](CApplicationDlg& dlg) { dlg.PostMessage(WM_CLOSE); },
+      [](CApplicationDlg& dlg) {
+        ASSERT_TRUE(ExitPrompt());
+        dlg.PostMessage(WM_COMMAND, ID_TRAY_EXIT);
+        dlg.PostMessage(WM_CLOSE);
+      },
+      [&](CApplicationDlg&) {
+        promptsAfterSecond = OpenPrompts().size();
+        HWND prompt = ExitPrompt();
+        ASSERT_TRUE(prompt);
+        EXPECT_EQ(::GetForegroundWindow(), prompt);
+        Click(prompt, 1011);
+      },
+  });
+  EXPECT_EQ(promptsAfterSecond, 1u);
+  EXPECT_EQ(result, IDOK);
+}
+
+TEST(MainWindowPages, TrayIconRecord) {
+  INT_PTR result = RunScript(RUN_MODE_INSTALL, {[](CApplicationDlg& dlg) {
+    const NOTIFYICONDATAW& icon = dlg.m_trayIcon;
+#ifndef _WIN64
+    EXPECT_EQ(icon.cbSize, 956u);
+#endif
+    EXPECT_EQ(icon.hWnd, dlg.m_hWnd);
+    EXPECT_EQ(icon.uFlags, 7u);
+    EXPECT_EQ(icon.uCallbackMessage, 1124u);
+    EXPECT_EQ(icon.hIcon, dlg.m_hIcon);
+    EXPECT_STREQ(icon.szTip, L"Network Adapter");
+    dlg.EndDialog(IDOK);
+  }});
+  EXPECT_EQ(result, IDOK);
+}
+
+TEST(MainWindowPages, TrayClicks) {
+  std::wstring item;
+  bool hiddenAfterSingleClick = false, shownAfterDoubleClick = false;
+  INT_PTR result = RunScript(RUN_MODE_INSTALL, {
+      [&](CApplicationDlg& dlg) {
+        dlg.ShowWindow(SW_HIDE);
+        for (LPARAM mouse : {LPARAM(WM_LBUTTONDOWN), LPARAM(WM_LBUTTONUP), LPARAM(WM_RBUTTONDOWN)})
+          dlg.SendMessage(WM_TRAY_NOTIFY, IDR_MAINFRAME, mouse);
+        hiddenAfterSingleClick = !dlg.IsWindowVisible();
+        dlg.SendMessage(WM_TRAY_NOTIFY, IDR_MAINFRAME, WM_LBUTTONDBLCLK);
+        shownAfterDoubleClick = dlg.IsWindowVisible() != FALSE;
+      },
+      // Opens the menu, which stays open for the next step.
+      [](CApplicationDlg& dlg) { dlg.PostMessage(WM_TRAY_NOTIFY, IDR_MAINFRAME, WM_RBUTTONUP); },
+      [&](CApplicationDlg&) {
+        HWND menuWindow = ::FindWindowW(L"#32768", nullptr);
+        ASSERT_TRUE(menuWindow) << "the tray menu is open";
+        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(::GetMenuItemCount(menu), 1);
+        EXPECT_EQ(::GetMenuItemID(menu, 0), static_cast<UINT>(ID_TRAY_EXIT));
+        wchar_t text[64] = {};
+        ::GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
+        item = text;
+        // Choose the one item with the keyboard.
+        ::PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+        ::PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+      },
+      [](CApplicationDlg&) {
+        EXPECT_FALSE(::FindWindowW(L"#32768", nullptr) && ::IsWindowVisible(::FindWindowW(L"#32768", nullptr)))
+            << "the menu has closed";
+        HWND prompt = ExitPrompt();
+        ASSERT_TRUE(prompt) << "Exit leads to the exit prompt";
+        Click(prompt, 1011);
+      },
+  });
+  EXPECT_TRUE(hiddenAfterSingleClick);
+  EXPECT_TRUE(shownAfterDoubleClick);
+  EXPECT_EQ(item, L"Exit");
+  EXPECT_EQ(result, IDOK);
+}
+
+}  // namespace
