@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "controls/FocusCue.h"
+
 bool IsNt5x() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
@@ -36,6 +38,7 @@ void CTDialog::LoadBackground(std::wstring path) {
 }
 
 BOOL CTDialog::PreTranslateMessage(MSG* pMsg) {
+  NoteKeyboardNavigation(*pMsg);
   if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) return FALSE;
   return fw::CDialog::PreTranslateMessage(pMsg);
 }
@@ -84,6 +87,12 @@ LRESULT CTDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     }
   }
   ApplyCornerRounding(cw, ch);
+  return 0;
+}
+
+LRESULT CTDialog::OnDestroyWindow(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  ForgetKeyboardCues(m_hWnd);
+  bHandled = FALSE;
   return 0;
 }
 

@@ -30,6 +30,7 @@ class CTDialog : public fw::CDialog {
   BEGIN_MSG_MAP(CTDialog)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
     MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+    MESSAGE_HANDLER(WM_DESTROY, OnDestroyWindow)
     CHAIN_MSG_MAP(fw::CDialog)
   END_MSG_MAP()
 
@@ -44,6 +45,7 @@ class CTDialog : public fw::CDialog {
 
  private:
   LRESULT OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& bHandled);
+  LRESULT OnDestroyWindow(UINT, WPARAM, LPARAM, BOOL& bHandled);
   // Rounds the corners from the second paint on; the first only asks for that second paint.
   void ApplyCornerRounding(int cw, int ch);
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <utility>
 
+#include "controls/FocusCue.h"
 #include "controls/TextPlacement.h"
 
 HFONT CreateTextFont(int height, int weight, const std::wstring& face) {
@@ -108,6 +109,12 @@ void CTImageControl::Paint(HWND hWnd) {
       m_strText = std::move(text);
     }
   }
+  if (IsHighContrast()) {
+    // The system's colours, on a face of their own, stay readable over any skin.
+    colour = ::GetSysColor(COLOR_BTNTEXT);
+    ::SetBkMode(mem, OPAQUE);
+    ::SetBkColor(mem, ::GetSysColor(COLOR_BTNFACE));
+  }
   if (!m_strText.empty()) {
     fw::CSelectObject font(mem, m_pFont.Get());
     ::SetTextColor(mem, colour);
@@ -118,11 +125,21 @@ void CTImageControl::Paint(HWND hWnd) {
     ::TextOutW(mem, at.x, at.y, m_strText.c_str(), length);
   }
 
+  if (ShowsFocusCue(hWnd)) DrawFocusCue(mem, client, colour);
+
   ::BitBlt(dc, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
 }
 
 LRESULT CTImageControl::HandlePaint(UINT, WPARAM, LPARAM, BOOL&) {
   Paint(ControlWindow());
+  return 0;
+}
+
+LRESULT CTImageControl::HandleCueChange(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  // The standard processing may draw the system's own look straight away; the repaint asked
+  // for here comes after it and puts the skin and its focus cue back.
+  Repaint();
+  bHandled = FALSE;
   return 0;
 }
 

@@ -63,6 +63,8 @@ class CTImageControl {
   // Handlers for the derived message maps. Those that leave bHandled FALSE let the control's
   // own processing follow.
   LRESULT HandlePaint(UINT, WPARAM, LPARAM, BOOL&);
+  // Focus, keyboard cues and the pushed state change what the control shows.
+  LRESULT HandleCueChange(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT HandleSetCursor(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT HandleMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT HandleMouseLeave(UINT, WPARAM, LPARAM, BOOL& bHandled);
@@ -82,4 +84,9 @@ class CTImageControl {
   MESSAGE_HANDLER(WM_LBUTTONDOWN, HandleLButtonDown)        \
   /* a quick second click comes as a double click */        \
   MESSAGE_HANDLER(WM_LBUTTONDBLCLK, HandleLButtonDown)      \
-  MESSAGE_HANDLER(WM_LBUTTONUP, HandleLButtonUp)
+  MESSAGE_HANDLER(WM_LBUTTONUP, HandleLButtonUp)            \
+  MESSAGE_HANDLER(WM_SETFOCUS, HandleCueChange)             \
+  MESSAGE_HANDLER(WM_KILLFOCUS, HandleCueChange)            \
+  MESSAGE_HANDLER(WM_UPDATEUISTATE, HandleCueChange)        \
+  MESSAGE_HANDLER(BM_SETSTATE, HandleCueChange)             \
+  MESSAGE_HANDLER(BM_SETSTYLE, HandleCueChange)

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "controls/FocusCue.h"
 #include "controls/TImageControl.h"
 
 CTStatic::CTStatic() : m_pFont(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace)) {}
@@ -25,6 +26,13 @@ LRESULT CTStatic::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&) {
     // without a redraw (this is the paint).
     WPARAM font = reinterpret_cast<WPARAM>(m_pFont.Get());
     if (m_hWnd && static_cast<WPARAM>(SendMessage(WM_GETFONT)) != font) SendMessage(WM_SETFONT, font, FALSE);
+  }
+  if (IsHighContrast()) {
+    // The system's colours over a face of their own, readable whatever the skin shows.
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    ::SetBkMode(dc, OPAQUE);
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
   }
   ::SetBkMode(dc, TRANSPARENT);
   return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));

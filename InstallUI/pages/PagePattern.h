@@ -22,7 +22,25 @@ class CTPageDialog : public CTDialog {
 
   bool IsPopup() const { return m_bPopup; }
 
+  // Puts the focus on the dialog's main action (Install Now, Uninstall, Done, OK, Accept)
+  // when it is shown; on a progress page still at work, on its status text. Nothing happens
+  // while a prompt above holds the keyboard.
+  void FocusMainAction();
+
+  // A hosted page leaves its keys to the window that hosts it, whose dialog manager takes Tab
+  // through its own controls and the page's alike.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  BEGIN_MSG_MAP(CTPageDialog)
+    MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
+    MESSAGE_HANDLER(WM_FOCUS_MAIN_ACTION, OnFocusMainAction)
+    CHAIN_MSG_MAP(CTDialog)
+  END_MSG_MAP()
+
  protected:
+  // Posted when a page appears: its controls' visibility settles first.
+  static constexpr UINT WM_FOCUS_MAIN_ACTION = WM_APP + 10;
+
   BOOL OnInitDialog() override;
 
   // The background bitmap of this dialog (a skin path of theApp).
@@ -33,6 +51,12 @@ class CTPageDialog : public CTDialog {
   virtual void AfterLooks() {}
 
  private:
+  LRESULT OnShowWindow(UINT, WPARAM wParam, LPARAM, BOOL& bHandled);
+  LRESULT OnFocusMainAction(UINT, WPARAM, LPARAM, BOOL&);
+  // The names assistive tools read for controls without a text of their own, and Tab in
+  // reading order where the template's order differs.
+  void PrepareForAssistiveTools();
+
   bool m_bPopup;
 };
 

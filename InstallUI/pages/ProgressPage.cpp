@@ -21,4 +21,7 @@ void CProgressPage::ApplyLook(bool finished, const std::wstring& animation) {
   m_btnDone.ShowWindow(finished ? SW_SHOW : SW_HIDE);
   m_lblStatus.ShowWindow(finished ? SW_HIDE : SW_SHOW);
   if (m_picAnimation.Load(animation)) m_picAnimation.Draw();
+  // Done, when it appears, takes the focus (a screen reader then reads it); at work, the
+  // status text does.
+  if (IsWindowVisible()) FocusMainAction();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/TButtonPng.h"
+#include "controls/TCheckBox.h"
 #include "controls/TStaticPng.h"
 #include "framework/Controls.h"
 #include "pages/PagePattern.h"
@@ -24,7 +25,7 @@ class CSelectDlg : public CTPageDialog {
   CTStaticPng m_lblWelcome;
   CTButtonPng m_btnInstall;
   CTStaticPng m_lblSelectDir;
-  fw::CButton m_chkAgree;
+  CTCheckBox m_chkAgree;
   CTStaticPng m_lblAgreement;
 
   BEGIN_MSG_MAP(CSelectDlg)

@@ -15,9 +15,17 @@ class CLicenseEdit : public fw::CRichEditCtrl {
   BEGIN_MSG_MAP(CLicenseEdit)
     MESSAGE_HANDLER(WM_KEYDOWN, OnKey)
     MESSAGE_HANDLER(WM_CHAR, OnKey)
+    MESSAGE_HANDLER(WM_GETDLGCODE, OnGetDlgCode)
   END_MSG_MAP()
 
  private:
+  // Tab and Shift+Tab leave the text for the next control instead of staying in it.
+  LRESULT OnGetDlgCode(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&) {
+    LRESULT code = DefaultProc(uMsg, wParam, lParam);
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    return code;
+  }
   LRESULT OnKey(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = wParam == VK_ESCAPE || wParam == VK_RETURN;
     return 0;
