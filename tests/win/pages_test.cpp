@@ -614,6 +614,7 @@ TEST_F(PagesTest, NoticeTextOrItsTemplateText) {
     notice.ShowWindow(SW_SHOWNA);
     Settle(notice.m_hWnd);
     EXPECT_EQ(notice.m_lblNotice.m_strText, c.shown) << c.name;
+    EXPECT_EQ(notice.m_lblNotice.GetWindowText(), c.shown) << c.name;
     notice.DestroyWindow();
   }
 }
