@@ -291,3 +291,52 @@ TEST(Pages, DISABLED_UninstallCancelEndsWithoutAsking) {
 }
 
 }  // namespace
+
+// ---- The gallery: every screen of the real program, in the system's language ----------------
+
+// "en" or "zh": the screenshots of one run of the test set, named after its language.
+std::wstring LanguageTag() {
+  return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804 ? L"zh" : L"en";
+}
+
+bool Shoot(HWND window, const wchar_t* name) {
+  ::Sleep(500);  // animations and the second paint of the rounded corners
+  return e2e::SaveScreenshot(window, std::wstring(L"gallery_") + name + L"_" + LanguageTag());
+}
+
+TEST(Gallery, InstallOptionsNoticeLicenceAndExitPrompt) {
+  CRun run;
+  ASSERT_TRUE(run.Package().WriteFile(L"Setting\\HWID.ini", kNoAdapter));
+  ASSERT_TRUE(run.Up());
+  HWND page = Page(run.Main(), 1006);
+  EXPECT_TRUE(Shoot(run.Main(), L"install_options"));
+
+  ClickOn(::GetDlgItem(page, 1006));
+  HWND notice = WaitForPrompt(run.Main(), 1017);
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(Shoot(notice, L"notice"));
+  ClickOn(::GetDlgItem(notice, 1011));
+  ASSERT_TRUE(NoPrompt(run.Main()));
+
+  ClickOn(::GetDlgItem(page, 1009));
+  HWND licence = WaitForPrompt(run.Main(), 1023);
+  ASSERT_TRUE(licence);
+  EXPECT_TRUE(Shoot(licence, L"licence"));
+  ClickOn(::GetDlgItem(licence, 1018));
+  ASSERT_TRUE(NoPrompt(run.Main()));
+
+  ClickOn(::GetDlgItem(run.Main(), 1001));
+  HWND prompt = WaitForPrompt(run.Main(), 1010);
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
+  ClickOn(::GetDlgItem(prompt, 1011));
+  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
+}
+
+TEST(Gallery, UninstallConfirmation) {
+  CRun run(L"-u");
+  ASSERT_TRUE(run.Up());
+  EXPECT_TRUE(Visible(Page(run.Main(), 1019)));
+  EXPECT_TRUE(Shoot(run.Main(), L"uninstall_confirmation"));
+}
+
