@@ -3,3 +3,11 @@
 #include "controls/TextPlacement.h"
 
 CTButtonPng::CTButtonPng() : CTImageControl(::LoadCursorW(nullptr, IDC_HAND), BUTTON_TEXT_INSET) {}
+
+// Unbound before the members go: no message may reach a half-destroyed control.
+CTButtonPng::~CTButtonPng() { UnsubclassWindow(); }
+
+void CTButtonPng::OnFinalMessage() {
+  ResetWindowState();
+  fw::CButton::OnFinalMessage();
+}

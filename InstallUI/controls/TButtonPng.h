@@ -8,6 +8,7 @@
 class CTButtonPng : public fw::CButton, public CTImageControl {
  public:
   CTButtonPng();
+  ~CTButtonPng() override;
 
   BEGIN_MSG_MAP(CTButtonPng)
     IMAGE_CONTROL_MESSAGES()
@@ -15,4 +16,5 @@ class CTButtonPng : public fw::CButton, public CTImageControl {
 
  protected:
   HWND ControlWindow() const override { return m_hWnd; }
+  void OnFinalMessage() override;
 };

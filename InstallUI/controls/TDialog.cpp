@@ -22,6 +22,12 @@ void CTDialog::OnCreate() {
   if (IsNt5x()) SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
+void CTDialog::OnFinalMessage() {
+  m_bRegionReady = 0;
+  m_nRegionWidth = m_nRegionHeight = m_nRegionRadius = -1;
+  fw::CDialog::OnFinalMessage();
+}
+
 void CTDialog::LoadBackground(std::wstring path) {
   if (path.empty()) return;
   HANDLE image = ::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);

@@ -39,6 +39,8 @@ class CTDialog : public fw::CDialog {
  protected:
   // Topmost on Windows 2000 / XP / Server 2003.
   void OnCreate() override;
+  // The rounding starts again for the next window of this object.
+  void OnFinalMessage() override;
 
  private:
   LRESULT OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& bHandled);

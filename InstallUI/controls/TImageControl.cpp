@@ -52,6 +52,14 @@ void CTImageControl::SetText(std::wstring text) {
   Repaint();
 }
 
+void CTImageControl::ResetWindowState() {
+  m_dcBack.Destroy();
+  m_strText.clear();
+  m_bHover = 0;
+  m_bPressed = 0;
+  m_bTrackArmed = 1;
+}
+
 void CTImageControl::Paint(HWND hWnd) {
   fw::CPaintDC paint(hWnd);
   HDC dc = paint.Get();

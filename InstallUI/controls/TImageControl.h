@@ -56,6 +56,9 @@ class CTImageControl {
 
   void Repaint() const;
   void Paint(HWND hWnd);
+  // Forgets what belonged to the window that is gone: the copied background, the text taken
+  // from it, the mouse states. A control bound again starts as new.
+  void ResetWindowState();
 
   // Handlers for the derived message maps. Those that leave bHandled FALSE let the control's
   // own processing follow.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "framework/Thread.h"
 
@@ -41,6 +42,30 @@ void FillSurface(HDC hDC, const RECT& rect, COLORREF colour) {
   if (brush) ::FillRect(hDC, &rect, brush.Get());
 }
 
+// Releases a decoded picture that is not stored yet.
+struct PictureRelease {
+  void operator()(IPicture* pPicture) const { pPicture->Release(); }
+};
+using CPictureOwner = std::unique_ptr<IPicture, PictureRelease>;
+
+// GlobalLock for one scope.
+class CGlobalLock {
+ public:
+  explicit CGlobalLock(HGLOBAL hBlock) : m_hBlock(hBlock), m_pData(::GlobalLock(hBlock)) {}
+  ~CGlobalLock() { Unlock(); }
+  CGlobalLock(const CGlobalLock&) = delete;
+  CGlobalLock& operator=(const CGlobalLock&) = delete;
+  const uint8_t* Data() const { return static_cast<const uint8_t*>(m_pData); }
+  void Unlock() {
+    if (m_pData) ::GlobalUnlock(m_hBlock);
+    m_pData = nullptr;
+  }
+
+ private:
+  HGLOBAL m_hBlock;
+  void* m_pData;
+};
+
 }  // namespace
 
 DWORD CTPicture::FrameDelayMs(uint32_t nDelay) {
@@ -50,17 +75,20 @@ DWORD CTPicture::FrameDelayMs(uint32_t nDelay) {
   return nDelay * 10;
 }
 
-CTPicture::CTPicture() : m_hStopEvent(TRUE, FALSE) {}
+CTPicture::CTPicture() = default;
 
 CTPicture::~CTPicture() {
+  // Unbound first: no message may reach the control while its parts go.
+  UnsubclassWindow();
   Stop();
-  // A thread that overran the stop wait still uses this object; it has its stop request and
-  // ends after the frame it is rendering.
-  if (m_hThread) {
-    ::WaitForSingleObject(m_hThread.Get(), INFINITE);
-    m_hThread.Reset();
+  // A thread that overran the stop wait has its stop request and ends after the frame it is
+  // rendering; it holds its share of the state it draws with, and the last share frees it.
+  // The control goes now.
+  m_hThread.Reset();
+  if (m_pPicture) {
+    m_pPicture->Release();
+    m_pPicture = nullptr;
   }
-  ReleaseContent();
 }
 
 bool CTPicture::Load(const std::wstring& strPath) {
@@ -73,12 +101,14 @@ bool CTPicture::Load(const std::wstring& strPath) {
   const DWORD nSize = size.LowPart;
   fw::CGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_NODISCARD, nSize));
   if (!block) return false;
-  void* pData = ::GlobalLock(block.Get());
-  if (!pData) return false;
-  DWORD nRead = 0;
-  // A short read would leave the tail of the block undefined.
-  const bool bRead = ::ReadFile(file.Get(), pData, nSize, &nRead, nullptr) && nRead == nSize;
-  ::GlobalUnlock(block.Get());
+  bool bRead = false;
+  {
+    CGlobalLock data(block.Get());
+    if (!data.Data()) return false;
+    DWORD nRead = 0;
+    // A short read would leave the tail of the block undefined.
+    bRead = ::ReadFile(file.Get(), const_cast<uint8_t*>(data.Data()), nSize, &nRead, nullptr) && nRead == nSize;
+  }
   if (!bRead) return false;
   file.Reset();
   return LoadFromMemory(block.Get(), nSize);
@@ -88,47 +118,61 @@ bool CTPicture::LoadFromMemory(HGLOBAL hData, DWORD nSize) {
   if (!UnLoad()) return false;
   // A size beyond the block would have the parser read past it.
   if (!hData || nSize == 0 || ::GlobalSize(hData) < nSize) return false;
-  const bool bLoaded = LoadData(hData, nSize);
+  bool bLoaded = false;
+  try {
+    bLoaded = LoadData(hData, nSize);
+  } catch (...) {
+    // Out of memory in the middle: everything taken so far has its owner; let it go.
+    bLoaded = false;
+  }
   if (!bLoaded) ReleaseContent();
   return bLoaded;
 }
 
 bool CTPicture::LoadData(HGLOBAL hData, DWORD nSize) {
-  const auto* pData = static_cast<const uint8_t*>(::GlobalLock(hData));
-  if (!pData) return false;
-  if (!m_splitter.Open(pData, nSize)) {
-    ::GlobalUnlock(hData);
+  CGlobalLock data(hData);
+  if (!data.Data()) return false;
+  if (!m_splitter.Open(data.Data(), nSize)) {
+    data.Unlock();
     return LoadSinglePicture(hData, nSize);
   }
+  CPictureState& state = *m_state;
   m_bIsGif = TRUE;
-  m_nWidth = m_splitter.ScreenWidth();
-  m_nHeight = m_splitter.ScreenHeight();
+  state.m_nWidth = m_splitter.ScreenWidth();
+  state.m_nHeight = m_splitter.ScreenHeight();
   const uint32_t nBlocks = m_splitter.CountGraphicBlocks();
+  if (nBlocks > MAX_GIF_FRAMES) {
+    m_splitter.Close();
+    return false;
+  }
   if (nBlocks >= 2) {
     m_splitter.Rewind();
     std::vector<uint8_t> wrapped;
     CGifFrameValues values;
+    state.m_frames.reserve(nBlocks);
     while (m_splitter.NextFrame(wrapped, values)) {
       HGLOBAL hFrame = ::GlobalAlloc(GMEM_FIXED, wrapped.size());
       if (!hFrame) break;
       std::memcpy(reinterpret_cast<void*>(hFrame), wrapped.data(), wrapped.size());
       // The stream owns the frame's block from here on.
-      IPicture* pPicture = DecodePicture(hFrame, static_cast<DWORD>(wrapped.size()), true);
-      if (pPicture) m_frames.emplace_back(pPicture, values);
+      CPictureOwner picture(DecodePicture(hFrame, static_cast<DWORD>(wrapped.size()), true));
+      if (!picture) continue;
+      state.m_frames.emplace_back(picture.get(), values);
+      picture.release();  // the frame owns it now
     }
   }
   // The data goes back to the caller: the parser must not keep pointing into it.
   m_splitter.Close();
-  ::GlobalUnlock(hData);
+  data.Unlock();
 
   if (nBlocks == 0) return false;
   if (nBlocks == 1) {
     m_pPicture = DecodePicture(hData, nSize, false);
     if (!m_pPicture) return false;
-  } else if (m_frames.empty()) {
+  } else if (state.m_frames.empty()) {
     return false;
   }
-  return PrepareSurface(m_nWidth, m_nHeight);
+  return PrepareSurface(state.m_nWidth, state.m_nHeight);
 }
 
 bool CTPicture::LoadSinglePicture(HGLOBAL hData, DWORD nSize) {
@@ -139,9 +183,9 @@ bool CTPicture::LoadSinglePicture(HGLOBAL hData, DWORD nSize) {
   if (FAILED(m_pPicture->get_Width(&nWidth)) || FAILED(m_pPicture->get_Height(&nHeight))) return false;
   fw::CWindowDC screen(m_hWnd);
   if (!screen) return false;
-  m_nWidth = ::MulDiv(nWidth, ::GetDeviceCaps(screen.Get(), LOGPIXELSX), 2540);
-  m_nHeight = ::MulDiv(nHeight, ::GetDeviceCaps(screen.Get(), LOGPIXELSY), 2540);
-  return PrepareSurface(m_nWidth, m_nHeight);
+  m_state->m_nWidth = ::MulDiv(nWidth, ::GetDeviceCaps(screen.Get(), LOGPIXELSX), 2540);
+  m_state->m_nHeight = ::MulDiv(nHeight, ::GetDeviceCaps(screen.Get(), LOGPIXELSY), 2540);
+  return PrepareSurface(m_state->m_nWidth, m_state->m_nHeight);
 }
 
 bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
@@ -149,11 +193,12 @@ bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
   fw::CWindowDC screen(m_hWnd);
   if (!screen) return false;
   {
-    fw::CLock lock(m_lock);
-    if (!m_hMemDC.Create(screen.Get(), nWidth, nHeight)) return false;
-    m_clrBackground = ::GetSysColor(COLOR_BTNFACE);
+    CPictureState& state = *m_state;
+    fw::CLock lock(state.m_lock);
+    if (!state.m_hMemDC.Create(screen.Get(), nWidth, nHeight)) return false;
+    state.m_clrBackground = ::GetSysColor(COLOR_BTNFACE);
     const RECT rect{0, 0, nWidth, nHeight};
-    ::FillRect(m_hMemDC.Get(), &rect, reinterpret_cast<HBRUSH>(COLOR_MENU + 1));
+    ::FillRect(state.m_hMemDC.Get(), &rect, reinterpret_cast<HBRUSH>(COLOR_MENU + 1));
   }
   if (m_hWnd) SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   m_bReady = TRUE;
@@ -162,41 +207,46 @@ bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
 
 bool CTPicture::Draw() {
   if (!m_bReady) return false;
-  if (m_bIsGif && m_frames.size() > 1) {
+  CPictureState& state = *m_state;
+  if (m_bIsGif && state.m_frames.size() > 1) {
     // One thread per control: a second one would draw over the first and lose its handle.
-    if (m_hThread || !m_hStopEvent) return false;
-    fw::CHandle thread = fw::StartThread(&CTPicture::AnimationThreadProc, this, true);
+    if (m_hThread || !state.m_hStopEvent) return false;
+    state.m_hWnd = m_hWnd;
+    // The thread's own share of the state, released by the thread when it ends.
+    auto share = std::make_unique<std::shared_ptr<CPictureState>>(m_state);
+    fw::CHandle thread = fw::StartThread(&CTPicture::AnimationThreadProc, share.get(), true);
     if (!thread) return false;
-    m_hThread = std::move(thread);
-    if (::ResumeThread(m_hThread.Get()) == static_cast<DWORD>(-1)) {
-      // It never ran, so it holds nothing.
-      ::TerminateThread(m_hThread.Get(), 0);
-      m_hThread.Reset();
+    if (::ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
+      // It never ran, so it holds nothing; its share goes with `share`.
+      ::TerminateThread(thread.Get(), 0);
       return false;
     }
+    share.release();  // the thread's now
+    m_hThread = std::move(thread);
     return true;
   }
   if (!m_pPicture) return false;
   bool bRendered = false;
   {
-    fw::CLock lock(m_lock);
-    bRendered = RenderPicture(m_pPicture, m_hMemDC.Get(), 0, 0, m_nWidth, m_nHeight);
+    fw::CLock lock(state.m_lock);
+    bRendered = RenderPicture(m_pPicture, state.m_hMemDC.Get(), 0, 0, state.m_nWidth, state.m_nHeight);
   }
   if (bRendered && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
   return bRendered;
 }
 
 void CTPicture::Stop() {
-  m_bStop = 1;
-  m_hStopEvent.Set();
+  CPictureState& state = *m_state;
+  state.m_bStop = 1;
+  state.m_hStopEvent.Set();
   if (m_hThread) {
     // Still rendering after the wait: the request stays standing and the handle stays here,
     // so nothing it uses is released (see UnLoad).
     if (::WaitForSingleObject(m_hThread.Get(), STOP_WAIT_MS) != WAIT_OBJECT_0) return;
     m_hThread.Reset();
   }
-  m_hStopEvent.Reset();
-  m_bStop = 0;
+  state.m_hStopEvent.Reset();
+  state.m_bStop = 0;
 }
 
 bool CTPicture::UnLoad() {
@@ -207,28 +257,31 @@ bool CTPicture::UnLoad() {
 }
 
 void CTPicture::ReleaseContent() {
-  fw::CLock lock(m_lock);
   if (m_pPicture) {
     m_pPicture->Release();
     m_pPicture = nullptr;
   }
-  m_frames.clear();
-  m_hSavedDC.Destroy();
-  m_hMemDC.Destroy();
+  {
+    CPictureState& state = *m_state;
+    fw::CLock lock(state.m_lock);
+    state.m_frames.clear();
+    state.m_hSavedDC.Destroy();
+    state.m_hMemDC.Destroy();
+    state.m_nCurrentFrame = 0;
+    state.m_clrBackground = RGB(255, 255, 255);
+  }
   m_bReady = FALSE;
   m_bIsGif = FALSE;
   m_splitter.Close();
-  m_nCurrentFrame = 0;
-  m_clrBackground = RGB(255, 255, 255);
 }
 
 unsigned __stdcall CTPicture::AnimationThreadProc(void* pParam) {
-  static_cast<CTPicture*>(pParam)->AnimationThread();
+  std::unique_ptr<std::shared_ptr<CPictureState>> share(static_cast<std::shared_ptr<CPictureState>*>(pParam));
+  (*share)->Animate();
   return 0;
 }
 
-void CTPicture::AnimationThread() {
-  // The window outlives the thread: WM_DESTROY stops it.
+void CPictureState::Animate() {
   const HWND hWnd = m_hWnd;
   const size_t nFrames = m_frames.size();
   if (nFrames == 0) return;
@@ -254,7 +307,7 @@ void CTPicture::AnimationThread() {
     if (bDrawn && hWnd) ::InvalidateRect(hWnd, nullptr, FALSE);
     if (frame.pPicture) {
       if (m_bStop) return;
-      m_hStopEvent.Wait(FrameDelayMs(frame.nDelay));
+      m_hStopEvent.Wait(CTPicture::FrameDelayMs(frame.nDelay));
       if (m_bStop) return;
     }
 
@@ -268,11 +321,11 @@ void CTPicture::AnimationThread() {
   m_lock.Leave();
 }
 
-bool CTPicture::RenderFrame(const gif_frame& frame) {
+bool CPictureState::RenderFrame(const gif_frame& frame) {
   return RenderPicture(frame.pPicture, m_hMemDC.Get(), frame.nLeft, frame.nTop, frame.nWidth, frame.nHeight);
 }
 
-void CTPicture::DisposeFrame(const gif_frame& frame) {
+void CPictureState::DisposeFrame(const gif_frame& frame) {
   if (frame.nDisposal == 2) {
     FillSurface(m_hMemDC.Get(),
                 RECT{frame.nLeft, frame.nTop, frame.nLeft + frame.nWidth, frame.nTop + frame.nHeight},
@@ -286,8 +339,10 @@ void CTPicture::DisposeFrame(const gif_frame& frame) {
 
 LRESULT CTPicture::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   fw::CPaintDC dc(m_hWnd);
-  fw::CLock lock(m_lock);
-  if (m_bReady && m_hMemDC) ::BitBlt(dc.Get(), 0, 0, m_nWidth, m_nHeight, m_hMemDC.Get(), 0, 0, SRCCOPY);
+  CPictureState& state = *m_state;
+  fw::CLock lock(state.m_lock);
+  if (m_bReady && state.m_hMemDC)
+    ::BitBlt(dc.Get(), 0, 0, state.m_nWidth, state.m_nHeight, state.m_hMemDC.Get(), 0, 0, SRCCOPY);
   return 0;
 }
 

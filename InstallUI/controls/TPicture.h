@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +60,34 @@ struct gif_frame {
   int32_t nDisposal = 0;
 };
 
-class CTPicture : public fw::CStatic {
+// What the animation thread draws with: the surfaces, the frames and the stop request. The
+// control holds it and so does its running thread; the last of the two to let go frees it, so
+// the control can leave after the bounded stop wait even while the thread is still busy with a
+// frame.
+struct CPictureState {
+  CPictureState() : m_hStopEvent(TRUE, FALSE) {}
+
+  // The thread's work (see CTPicture::Draw).
+  void Animate();
+  // Both run with m_lock held.
+  void DisposeFrame(const gif_frame& frame);
+  bool RenderFrame(const gif_frame& frame);
+
+  HWND m_hWnd = nullptr;  // the control, repainted after each frame
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  COLORREF m_clrBackground = RGB(255, 255, 255);
+  unsigned m_nCurrentFrame = 0;
+  std::atomic<int> m_bStop{0};
+  fw::CEvent m_hStopEvent;
+  fw::CMemoryCanvas m_hMemDC;    // the surface
+  fw::CMemoryCanvas m_hSavedDC;  // pixels under a restore-to-previous frame
+  std::vector<gif_frame> m_frames;
+  // Serialises the surfaces between the animation thread and the user-interface thread.
+  fw::CCriticalSection m_lock;
+};
+
+class CTPicture final : public fw::CStatic {
  public:
   // How long a frame stays on screen, in milliseconds, for its delay in hundredths.
   static DWORD FrameDelayMs(uint32_t nDelay);
@@ -71,7 +99,7 @@ class CTPicture : public fw::CStatic {
   // fails before anything shown is touched, so a running animation goes on.
   bool Load(const std::wstring& strPath);
   // Replaces what is shown by the picture in the first nSize bytes of the block. The block
-  // stays the caller's.
+  // stays the caller's. A GIF of more than MAX_GIF_FRAMES frames is refused.
   bool LoadFromMemory(HGLOBAL hData, DWORD nSize);
   // Starts the animation of an animated GIF, or renders the single picture. True when the
   // animation started or the picture was rendered.
@@ -83,6 +111,9 @@ class CTPicture : public fw::CStatic {
   bool UnLoad();
 
   static constexpr DWORD STOP_WAIT_MS = 5000;
+  // Every decoded frame holds GDI objects of its own: a GIF with thousands of frames would use
+  // up the process's share of them.
+  static constexpr uint32_t MAX_GIF_FRAMES = 512;
 
   BEGIN_MSG_MAP(CTPicture)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
@@ -103,26 +134,11 @@ class CTPicture : public fw::CStatic {
   void ReleaseContent();
 
   static unsigned __stdcall AnimationThreadProc(void* pParam);
-  void AnimationThread();
-  // Both run with m_lock held.
-  void DisposeFrame(const gif_frame& frame);
-  bool RenderFrame(const gif_frame& frame);
 
-  int m_nWidth = 0;
-  int m_nHeight = 0;
-  COLORREF m_clrBackground = RGB(255, 255, 255);
-  unsigned m_nCurrentFrame = 0;
+  std::shared_ptr<CPictureState> m_state = std::make_shared<CPictureState>();
   BOOL m_bIsGif = FALSE;
-  std::atomic<int> m_bStop{0};
   BOOL m_bReady = FALSE;
-  fw::CMemoryCanvas m_hMemDC;    // the surface
-  fw::CMemoryCanvas m_hSavedDC;  // pixels under a restore-to-previous frame
   fw::CHandle m_hThread;
-  fw::CEvent m_hStopEvent;
   IPicture* m_pPicture = nullptr;  // owned
-  std::vector<gif_frame> m_frames;
   CGifFrameSplitter m_splitter;
-
-  // Serialises the surfaces between the animation thread and the paint handler.
-  fw::CCriticalSection m_lock;
 };

@@ -6,6 +6,9 @@
 
 CTStatic::CTStatic() : m_pFont(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace)) {}
 
+// Unbound before the font goes: a reflected colour message must not find it gone.
+CTStatic::~CTStatic() { UnsubclassWindow(); }
+
 void CTStatic::SetTextFont(int height, int weight, std::wstring face) {
   m_nFontHeight = height;
   m_nFontWeight = weight;

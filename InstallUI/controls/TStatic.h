@@ -12,6 +12,7 @@
 class CTStatic : public fw::CStatic {
  public:
   CTStatic();
+  ~CTStatic() override;
 
   // Re-creates the font; shows at the next paint (no repaint is asked for).
   void SetTextFont(int height, int weight, std::wstring face);

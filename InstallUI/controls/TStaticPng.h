@@ -8,6 +8,7 @@
 class CTStaticPng : public fw::CStatic, public CTImageControl {
  public:
   CTStaticPng();
+  ~CTStaticPng() override;
 
   // Adds SS_NOTIFY once, so the label gets mouse messages and reports clicks to its parent.
   void MakeClickable();
@@ -20,5 +21,6 @@ class CTStaticPng : public fw::CStatic, public CTImageControl {
 
  protected:
   HWND ControlWindow() const override { return m_hWnd; }
+  void OnFinalMessage() override;
   bool TakesMouse() const override { return m_bClickable == 1; }
 };

@@ -86,21 +86,43 @@ BOOL CWnd::DestroyWindow() {
 }
 
 BOOL CWnd::RouteMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
-  if (ReflectNotification(uMsg, wParam, lParam, lResult)) return TRUE;
+  if (ReflectNotification(hWnd, uMsg, wParam, lParam, lResult)) return TRUE;
   return ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult);
 }
 
-BOOL ReflectNotification(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+namespace {
+
+// The bound object of a direct child of `parent` that this thread runs; null for anything else
+// (a window of another thread or process, a window elsewhere, no window at all).
+CWnd* OwnChild(HWND parent, HWND child) {
+  if (!parent || !child || !::IsWindow(child)) return nullptr;
+  if (::GetAncestor(child, GA_PARENT) != parent) return nullptr;
+  if (::GetWindowThreadProcessId(child, nullptr) != ::GetCurrentThreadId()) return nullptr;
+  return CWnd::FromHandlePermanent(child);
+}
+
+}  // namespace
+
+BOOL ReflectNotification(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
   HWND hChild = nullptr;
+  CWnd* child = nullptr;
   if (uMsg == WM_COMMAND || IsCtlColorMessage(uMsg)) {
     hChild = reinterpret_cast<HWND>(lParam);  // null for menu and accelerator commands
-  } else if (uMsg == WM_NOTIFY && lParam) {
-    hChild = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
-  } else if (uMsg == WM_DRAWITEM && lParam) {
-    auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-    if (item->CtlType != ODT_MENU) hChild = item->hwndItem;
+    child = OwnChild(hWnd, hChild);
+  } else if (uMsg == WM_NOTIFY || uMsg == WM_DRAWITEM) {
+    // The structure behind lParam is read only once wParam, the sender's id, names a bound
+    // child of this window: a stray message with any lParam at all is left alone.
+    if (!lParam || wParam == 0) return FALSE;
+    hChild = ::GetDlgItem(hWnd, static_cast<int>(wParam));
+    child = OwnChild(hWnd, hChild);
+    if (!child) return FALSE;
+    if (uMsg == WM_NOTIFY) {
+      if (reinterpret_cast<const NMHDR*>(lParam)->hwndFrom != hChild) return FALSE;
+    } else {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlType == ODT_MENU || item->hwndItem != hChild) return FALSE;
+    }
   }
-  CWnd* child = CWnd::FromHandlePermanent(hChild);
   if (!child) return FALSE;
   return child->ProcessWindowMessage(hChild, OCM_BASE + uMsg, wParam, lParam, lResult);
 }

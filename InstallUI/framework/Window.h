@@ -32,7 +32,9 @@ class CWnd {
                                     LRESULT& lResult);
 
   // Binding: subclasses an existing window into this object until the window is destroyed or
-  // the object goes away, whichever comes first.
+  // the object goes away, whichever comes first. A class whose handlers use its own members
+  // calls UnsubclassWindow first thing in its destructor: by the time this base unbinds, the
+  // derived parts are gone while the window could still deliver a message to them.
   BOOL SubclassWindow(HWND hWnd);
   BOOL SubclassDlgItem(UINT id, HWND hParent);
   void UnsubclassWindow();
@@ -100,9 +102,11 @@ R ExceptionBarrier(R fallback, F&& body) noexcept {
 // WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC: a control asking its parent for its colours.
 inline bool IsCtlColorMessage(UINT uMsg) { return uMsg >= WM_CTLCOLORMSGBOX && uMsg <= WM_CTLCOLORSTATIC; }
 
-// Reflects WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_CTLCOLOR* to the bound child that sent
-// them. Returns TRUE when the child handled the reflected message.
-BOOL ReflectNotification(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+// Reflects WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_CTLCOLOR*, received by hWnd, to the bound
+// child that sent them: only to a direct child of hWnd that runs on this thread. Returns TRUE
+// when the child handled the reflected message; anything else goes on to hWnd's own map and to
+// default processing.
+BOOL ReflectNotification(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
 
 }  // namespace fw
 

@@ -38,8 +38,9 @@ class CHostDialog : public CTDialog {
     CHAIN_MSG_MAP(CTDialog)
   END_MSG_MAP()
 
-  bool Open() {
+  bool Open(const char* background = "teal.bmp", const wchar_t* buttonText = nullptr) {
     if (!Create(nullptr)) return false;
+    if (buttonText) ::SetDlgItemTextW(m_hWnd, IDC_BUTTON, buttonText);
     DDX_Control(IDC_BUTTON, m_button);
     DDX_Control(IDC_LABEL, m_label);
     DDX_Control(IDC_PLAIN, m_plain);
@@ -47,7 +48,7 @@ class CHostDialog : public CTDialog {
     ::MoveWindow(m_label.m_hWnd, 20, 70, CW, CH, FALSE);
     ::MoveWindow(m_plain.m_hWnd, 20, 120, CW, CH, FALSE);
     ::ShowWindow(GetDlgItem(IDC_EDIT), SW_HIDE);
-    LoadBackground(DataPath("teal.bmp"));
+    LoadBackground(DataPath(background));
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 40, 40, 300, 200, SWP_SHOWWINDOW);
     ::SetCursorPos(1000, 1000);  // away from every control
     Settle(m_hWnd);
@@ -137,6 +138,32 @@ TEST(ImageControls, WindowTextOfFirstPaintIsKept) {
   RECT after = CCapture(dlg.m_button.m_hWnd).Differing(TEAL);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.right, before.right);
+}
+
+TEST(ImageControls, ADialogObjectRunTwiceStartsAfresh) {
+  CHostDialog dlg;
+  dlg.m_nFilletRadius = 6;
+  ASSERT_TRUE(dlg.Open());
+  EXPECT_EQ(dlg.m_bRegionReady, 1);
+  dlg.m_label.MakeClickable();
+  MoveCursorOnto(dlg.m_button.m_hWnd);
+  ASSERT_EQ(dlg.m_button.m_bHover, 1);
+  dlg.DestroyWindow();  // with the mouse still over the button
+  EXPECT_EQ(dlg.m_bRegionReady, 0) << "the next window would be rounded at its first paint";
+
+  ASSERT_TRUE(dlg.Open("olive.bmp", L"Re"));
+  CTButtonPng& button = dlg.m_button;
+  // The new window's background and text, not copies kept from the first one.
+  EXPECT_EQ(button.m_strText, L"Re");
+  EXPECT_EQ(CCapture(button.m_hWnd).At(CW - 2, 2), OLIVE);
+  // Not hovering, and hover is tracked again.
+  EXPECT_EQ(button.m_bHover, 0);
+  MoveCursorOnto(button.m_hWnd);
+  EXPECT_EQ(button.m_bHover, 1);
+  MoveCursorAway();
+  // The label becomes clickable on its new window too.
+  dlg.m_label.MakeClickable();
+  EXPECT_TRUE(dlg.m_label.GetStyle() & SS_NOTIFY);
 }
 
 struct StateStep {

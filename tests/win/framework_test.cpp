@@ -36,6 +36,9 @@ class CProbe : public CBaseProbe {
     MESSAGE_HANDLER(WM_TEST_PING, OnPing)
     MESSAGE_HANDLER(WM_TEST_THROW, OnThrow)
     REFLECTED_MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnColour)
+    REFLECTED_MESSAGE_HANDLER(WM_COMMAND, OnReflected)
+    REFLECTED_MESSAGE_HANDLER(WM_NOTIFY, OnReflected)
+    REFLECTED_MESSAGE_HANDLER(WM_DRAWITEM, OnReflected)
     CHAIN_MSG_MAP(CBaseProbe)
   END_MSG_MAP()
   LRESULT OnPing(UINT, WPARAM wParam, LPARAM, BOOL&) {
@@ -43,6 +46,12 @@ class CProbe : public CBaseProbe {
     return static_cast<LRESULT>(wParam) * 2;
   }
   LRESULT OnThrow(UINT, WPARAM, LPARAM, BOOL&) { throw std::runtime_error("handler failed"); }
+  int m_nReflected = 0;
+  LRESULT OnReflected(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    ++m_nReflected;
+    bHandled = FALSE;  // commands still reach the dialog's own map
+    return 0;
+  }
   LRESULT OnColour(UINT, WPARAM, LPARAM, BOOL&) {
     ++m_nColours;
     return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
@@ -169,6 +178,52 @@ TEST(Dialog, ModelessBindsControlsAndReflectsNotifications) {
   EXPECT_FALSE(::IsWindow(hWnd));
   EXPECT_EQ(dlg.m_hWnd, nullptr);
   EXPECT_EQ(dlg.m_label.m_hWnd, nullptr);
+}
+
+TEST(Dialog, ReflectsOnlyToItsOwnBoundChildren) {
+  CPlainDlg dlg, other;
+  ASSERT_TRUE(dlg.Create(nullptr));
+  ASSERT_TRUE(other.Create(nullptr));
+  HWND own = dlg.m_label.m_hWnd, foreign = other.m_label.m_hWnd;
+  NMHDR fromOwn{own, 902, 0}, fromForeign{foreign, 902, 0};
+  DRAWITEMSTRUCT drawOwn{}, drawForeign{};
+  drawOwn.CtlType = drawForeign.CtlType = ODT_STATIC;
+  drawOwn.hwndItem = own;
+  drawForeign.hwndItem = foreign;
+  HDC dc = ::GetDC(own);
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    int ownHits;  // reflections the dialog's own label receives
+  };
+  const Case cases[] = {
+      {"colour from the own label", WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(own), 1},
+      {"colour naming another dialog's label", WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+       reinterpret_cast<LPARAM>(foreign), 0},
+      {"command from the own label", WM_COMMAND, MAKEWPARAM(902, STN_CLICKED), reinterpret_cast<LPARAM>(own), 1},
+      {"command naming another dialog's label", WM_COMMAND, MAKEWPARAM(902, STN_CLICKED),
+       reinterpret_cast<LPARAM>(foreign), 0},
+      {"notification from the own label", WM_NOTIFY, 902, reinterpret_cast<LPARAM>(&fromOwn), 1},
+      {"notification claiming to be from elsewhere", WM_NOTIFY, 902, reinterpret_cast<LPARAM>(&fromForeign), 0},
+      // Its lParam points nowhere: it must not be read at all.
+      {"notification from no child", WM_NOTIFY, 4242, 0x10, 0},
+      {"owner draw of the own label", WM_DRAWITEM, 902, reinterpret_cast<LPARAM>(&drawOwn), 1},
+      {"owner draw of another window", WM_DRAWITEM, 902, reinterpret_cast<LPARAM>(&drawForeign), 0},
+      {"owner draw from no child", WM_DRAWITEM, 4242, 0x10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int ownBefore = dlg.m_label.m_nReflected + dlg.m_label.m_nColours;
+    const int foreignBefore = other.m_label.m_nReflected + other.m_label.m_nColours;
+    ::SendMessageW(dlg.m_hWnd, c.message, c.wParam, c.lParam);
+    EXPECT_EQ(dlg.m_label.m_nReflected + dlg.m_label.m_nColours - ownBefore, c.ownHits);
+    EXPECT_EQ(other.m_label.m_nReflected + other.m_label.m_nColours, foreignBefore) << "ran another window's map";
+  }
+  ::ReleaseDC(own, dc);
+  dlg.DestroyWindow();
+  other.DestroyWindow();
 }
 
 TEST(Dialog, ObjectGoneFirstDestroysItsWindow) {

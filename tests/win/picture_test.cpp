@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/TPicture.h"
+#include "framework/Thread.h"
 
 // Reads the control's state the way its paint handler does: under the surface lock.
 class CTPictureInspector {
@@ -28,12 +29,13 @@ class CTPictureInspector {
   };
 
   Snapshot Take() const {
-    fw::CLock lock(m_picture.m_lock);
+    const CPictureState& state = *m_picture.m_state;
+    fw::CLock lock(m_picture.m_state->m_lock);
     Snapshot shot;
-    shot.nFrame = m_picture.m_nCurrentFrame;
-    if (!m_picture.m_hMemDC) return shot;
-    shot.nWidth = m_picture.m_nWidth;
-    shot.nHeight = m_picture.m_nHeight;
+    shot.nFrame = state.m_nCurrentFrame;
+    if (!state.m_hMemDC) return shot;
+    shot.nWidth = state.m_nWidth;
+    shot.nHeight = state.m_nHeight;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = shot.nWidth;
@@ -46,7 +48,7 @@ class CTPictureInspector {
     if (!dib || !dc) return shot;
     {
       fw::CSelectObject select(dc.Get(), dib.Get());
-      ::BitBlt(dc.Get(), 0, 0, shot.nWidth, shot.nHeight, m_picture.m_hMemDC.Get(), 0, 0, SRCCOPY);
+      ::BitBlt(dc.Get(), 0, 0, shot.nWidth, shot.nHeight, state.m_hMemDC.Get(), 0, 0, SRCCOPY);
     }
     const auto* pPixel = static_cast<const uint32_t*>(pBits);
     for (int i = 0; i < shot.nWidth * shot.nHeight; ++i) {
@@ -60,10 +62,10 @@ class CTPictureInspector {
   bool IsGif() const { return m_picture.m_bIsGif != FALSE; }
   bool HasSinglePicture() const { return m_picture.m_pPicture != nullptr; }
   bool IsReady() const { return m_picture.m_bReady != FALSE; }
-  const std::vector<gif_frame>& Frames() const { return m_picture.m_frames; }
+  const std::vector<gif_frame>& Frames() const { return m_picture.m_state->m_frames; }
   // Puts a stand-in picture in place of a decoded frame; the frame owns it from then on.
   void SwapFramePicture(size_t nFrame, IPicture* pPicture) {
-    gif_frame& frame = m_picture.m_frames[nFrame];
+    gif_frame& frame = m_picture.m_state->m_frames[nFrame];
     if (frame.pPicture) frame.pPicture->Release();
     frame.pPicture = pPicture;
   }
@@ -293,12 +295,13 @@ class PictureTest : public ::testing::Test {
     if (m_hParent) ::DestroyWindow(m_hParent);
   }
 
-  bool LoadBytes(const std::vector<uint8_t>& bytes) {
+  bool LoadBytes(const std::vector<uint8_t>& bytes) { return LoadBytesInto(m_picture, bytes); }
+  static bool LoadBytesInto(CTPicture& picture, const std::vector<uint8_t>& bytes) {
     fw::CGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
     if (!block) return false;
     std::memcpy(::GlobalLock(block.Get()), bytes.data(), bytes.size());
     ::GlobalUnlock(block.Get());
-    return m_picture.LoadFromMemory(block.Get(), static_cast<DWORD>(bytes.size()));
+    return picture.LoadFromMemory(block.Get(), static_cast<DWORD>(bytes.size()));
   }
   SIZE ControlSize() const {
     RECT rect{};
@@ -486,6 +489,55 @@ TEST_F(PictureTest, StopThatOverrunsItsWaitReleasesNothing) {
   m_picture.Stop();
   EXPECT_FALSE(m_inspect.Thread());
   EXPECT_TRUE(m_picture.Load(SkinFile("finish.gif")));
+}
+
+unsigned __stdcall ReleaseRenderLater(void* arg) {
+  ::Sleep(CTPicture::STOP_WAIT_MS + 1500);
+  static_cast<CBlockingPicture*>(arg)->m_release.Set();
+  return 0;
+}
+
+// The thread is stuck in a render past the stop wait while its control goes: the control leaves
+// after the bounded wait, and the thread, once let go, frees what it drew with.
+TEST_F(PictureTest, ControlLeavesWhileItsThreadOverrunsTheStopWait) {
+  HWND hStatic = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 100, 10, 5, 5, m_hParent, nullptr,
+                                   nullptr, nullptr);
+  auto picture = std::make_unique<CTPicture>();
+  ASSERT_TRUE(picture->SubclassWindow(hStatic));
+  ASSERT_TRUE(LoadBytesInto(*picture, FastTwoFrames()));
+  CTPictureInspector inspect(*picture);
+  auto* pBlocking = new CBlockingPicture;
+  pBlocking->AddRef();  // one reference for the test, one for the frame
+  inspect.SwapFramePicture(0, pBlocking);
+  ASSERT_TRUE(picture->Draw());
+  ASSERT_EQ(pBlocking->m_entered.Wait(5000), WAIT_OBJECT_0);
+  HANDLE hCopy = nullptr;
+  ::DuplicateHandle(::GetCurrentProcess(), inspect.Thread(), ::GetCurrentProcess(), &hCopy, SYNCHRONIZE, FALSE, 0);
+  fw::CHandle thread(hCopy);
+  fw::CHandle releaser = fw::StartThread(&ReleaseRenderLater, pBlocking);
+  ASSERT_TRUE(releaser);
+
+  const DWORD nStart = ::GetTickCount();
+  picture.reset();
+  EXPECT_LT(::GetTickCount() - nStart, CTPicture::STOP_WAIT_MS + 1000) << "waited for the render";
+  EXPECT_EQ(::WaitForSingleObject(thread.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), WAIT_OBJECT_0);
+  pBlocking->AddRef();
+  EXPECT_EQ(pBlocking->Release(), 1u) << "the thread kept the frames";
+  pBlocking->Release();
+  ::WaitForSingleObject(releaser.Get(), 10000);
+}
+
+// Every frame costs GDI objects: beyond the bound the load fails before decoding anything.
+TEST_F(PictureTest, GifFramesAreBounded) {
+  for (uint32_t nFrames : {CTPicture::MAX_GIF_FRAMES, CTPicture::MAX_GIF_FRAMES + 1}) {
+    SCOPED_TRACE(nFrames);
+    std::vector<TestFrame> frames(nFrames, TestFrame{0, 0, 1, 1, Solid(1)});
+    const bool bLoaded = LoadBytes(BuildGif(1, 1, frames));
+    EXPECT_EQ(bLoaded, nFrames <= CTPicture::MAX_GIF_FRAMES);
+    EXPECT_EQ(m_inspect.Frames().size(), bLoaded ? nFrames : 0u);
+  }
 }
 
 TEST_F(PictureTest, PaintCopiesTheSurface) {
