@@ -7,10 +7,35 @@
 #include <vector>
 
 #include "app/ExecutableFolder.h"
+#include "app/RunLog.h"
 #include "framework/Com.h"
 #include "framework/Format.h"
 #include "framework/Handles.h"
 #include "framework/SystemLibrary.h"
+
+namespace {
+
+// "a.b.c.d" from the executable's own version record; empty when it has none.
+std::wstring OwnFileVersion() {
+  HRSRC found = ::FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16) /* RT_VERSION */);
+  HGLOBAL loaded = found ? ::LoadResource(nullptr, found) : nullptr;
+  const BYTE* bytes = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = found ? ::SizeofResource(nullptr, found) : 0;
+  if (!bytes) return std::wstring();
+  // The fixed part starts with its signature, on a 4-byte boundary.
+  for (DWORD at = 0; at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+    VS_FIXEDFILEINFO info;
+    memcpy(&info, bytes + at, sizeof(info));
+    if (info.dwSignature != 0xFEEF04BD) continue;
+    return fw::Format(L"%u.%u.%u.%u", HIWORD(info.dwFileVersionMS), LOWORD(info.dwFileVersionMS),
+                      HIWORD(info.dwFileVersionLS), LOWORD(info.dwFileVersionLS));
+  }
+  return std::wstring();
+}
+
+bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
 
 CApplicationApp::CApplicationApp(MainWindowRun runMainWindow) : m_pfnRunMainWindow(runMainWindow) {
   m_nRunMode = RUN_MODE_INSTALL;
@@ -46,6 +71,9 @@ BOOL CApplicationApp::InitInstance() {
   m_language.LoadLanguage(m_strExeDir);
   LoadSettings();
   InitSkinPaths();
+  // Beside the engine's own log; a temporary folder that takes no file means no log.
+  RunLogOpen(m_strTempDir, m_strSetupTitle);
+  LogStart();
 
   m_strRecordedInstallDir.clear();
   bool installed = IsInstalled() != FALSE;
@@ -57,9 +85,24 @@ BOOL CApplicationApp::InitInstance() {
     ::LocalFree(argv);
   }
   m_nRunMode = DecideRunMode(installed, args);
+  std::wstring why = installed ? L"installation record found: " + m_strRecordedInstallDir : L"no installation record";
+  if (args.size() > 1 && (args[1] == L"-i" || args[1] == L"-u")) why = L"command line " + args[1] + L", " + why;
+  RunLog(L"run mode: %ls (%ls)", m_nRunMode == RUN_MODE_INSTALL ? L"install" : L"uninstall", why.c_str());
 
   if (m_pfnRunMainWindow) m_pfnRunMainWindow();
+  RunLogClose();
   return FALSE;
+}
+
+void CApplicationApp::LogStart() {
+  RunLog(L"Application.exe %ls, %ls", OwnFileVersion().c_str(), ::GetCommandLineW());
+  RunLog(L"system: version code %d, 64-bit host: %ls", m_systemInfo.m_nOsVersion, RunLogYesNo(m_systemInfo.m_bWow64));
+  const std::wstring settings = m_strExeDir + L"Setting\\Setting.ini";
+  RunLog(L"settings: %ls%ls", settings.c_str(), FileExists(settings) ? L"" : L" (not found: built-in defaults)");
+  RunLog(L"language: %ls (language id 0x%04X), catalogue %ls%ls", m_language.m_strLanguageName.c_str(),
+         static_cast<unsigned>(m_language.m_wLanguageId), g_strLanguageFile.c_str(),
+         FileExists(g_strLanguageFile) ? L"" : L" (not found: English texts)");
+  RunLog(L"installation directory offered: %ls; temporary folder: %ls", m_strInstallDir.c_str(), m_strTempDir.c_str());
 }
 
 BOOL CApplicationApp::InitDirectories() {

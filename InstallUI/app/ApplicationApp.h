@@ -33,6 +33,8 @@ class CApplicationApp : public fw::CWinApp {
   std::wstring ReadSetting(const std::wstring& section, const std::wstring& key, const std::wstring& defaultText);
   BOOL ParseColor(COLORREF& colour, const std::wstring& text);
   void InitSkinPaths();
+  // The run log's first lines: version, system, settings and language used.
+  void LogStart();
 
   COperateLanguage m_language;
   COperateSystemInfo m_systemInfo;

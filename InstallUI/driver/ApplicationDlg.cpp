@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "app/ApplicationApp.h"
+#include "app/RunLog.h"
 #include "driver/AboutDlg.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
@@ -31,7 +32,11 @@ CApplicationDlg::~CApplicationDlg() {
   theApp.m_hEngineEvent = nullptr;
   // A terminated worker may have left the heap's or a system library's lock held, and the
   // rest of the exit would hang on it: the window is gone, so end the process here.
-  if (!ended) ::TerminateProcess(::GetCurrentProcess(), 0);
+  if (!ended) {
+    RunLog(L"a worker did not end within 2000 ms: the process ends here");
+    RunLogClose();
+    ::TerminateProcess(::GetCurrentProcess(), 0);
+  }
 }
 
 bool CApplicationDlg::StopWorker(fw::CHandle& thread) {
@@ -171,13 +176,19 @@ LRESULT CApplicationDlg::OnExitCommand(WORD, WORD, HWND, BOOL&) {
 }
 
 LRESULT CApplicationDlg::OnEngineDone(UINT, WPARAM wParam, LPARAM, BOOL&) {
+  RunLog(L"finished notice from the engine (wParam %lu)%ls", static_cast<unsigned long>(wParam),
+         wParam == 0 || wParam == 1 ? L"" : L": not a known value, ignored");
   if (wParam == 0 || wParam == 1) m_engineFinished.Set();
   return 0;
 }
 
 void CApplicationDlg::AbortEngine() {
   bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
-  if (m_hEngineProcess.Terminate()) theApp.m_bEngineAborted = TRUE;
+  if (m_hEngineProcess.Terminate()) {
+    theApp.m_bEngineAborted = TRUE;
+    RunLog(L"the running setup engine was terminated");
+    RunLogOutcome(L"left through the exit prompt while the setup engine ran");
+  }
   // Released only when taken: whoever holds it past the wait keeps it.
   if (locked) ::SetEvent(theApp.m_hEngineEvent);
   m_engineFinished.Set();

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "app/ApplicationApp.h"
+#include "app/RunLog.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineCommands.h"
 #include "driver/InstallRecord.h"
@@ -39,8 +40,13 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
   info.lpParameters = parameters.c_str();
   info.lpDirectory = directory.c_str();
   info.nShow = SW_HIDE;
+  RunLog(L"starting %ls, verb %ls, working folder %ls, parameters: %ls", file.c_str(),
+         info.lpVerb ? info.lpVerb : L"(default)", directory.c_str(), parameters.c_str());
   BOOL executed = ::ShellExecuteExW(&info);
+  if (!executed) RunLogFailure(L"starting " + file, ::GetLastError());
   HANDLE process = executed ? info.hProcess : nullptr;
+  if (executed && !process) RunLog(L"%ls started without a process to wait for", file.c_str());
+  if (process) RunLog(L"started: process %lu", static_cast<unsigned long>(::GetProcessId(process)));
   // Published at once, so that the exit path can terminate the engine while we wait.
   dlg->m_hEngineProcess.Publish(process);
   if (!process) return EngineRun::NotLaunched;
@@ -49,6 +55,15 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
     HANDLE handles[] = {process, dlg->m_workerStop.Get()};
     DWORD woke = ::WaitForMultipleObjects(handles[1] ? 2 : 1, handles, FALSE, INFINITE);
     if (woke != WAIT_OBJECT_0 && ::WaitForSingleObject(process, 0) != WAIT_OBJECT_0) result = EngineRun::Abandoned;
+    DWORD code = 0;
+    // Only logged: the flow takes every ended run alike.
+    if (result == EngineRun::Abandoned)
+      RunLog(L"the program is ending while %ls still runs: left as it is", file.c_str());
+    else if (::GetExitCodeProcess(process, &code))
+      RunLog(L"process ended with exit code %lu (0x%08lX)", static_cast<unsigned long>(code),
+             static_cast<unsigned long>(code));
+    else
+      RunLogFailure(L"reading the exit code", ::GetLastError());
   }
   dlg->m_hEngineProcess.Close();
   return result;
@@ -57,6 +72,9 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
 // The notice of a failed launch, on this worker thread, then the main window closes. Skipped
 // when the program is ending anyway; a stop request ends an open notice (see StopWorker).
 void ReportLaunchFailure(CApplicationDlg* dlg, const wchar_t* text, WPARAM operation) {
+  RunLog(L"launch failed: %ls", text);
+  RunLogOutcome(operation == SETUP_OP_INSTALL ? L"the installation program could not be started"
+                                              : L"the uninstallation program could not be started");
   if (dlg->IsStopping()) return;
   {
     CNotifyDlg notice;
@@ -71,6 +89,8 @@ EngineRun LaunchInstall(CApplicationDlg* dlg) {
   EngineRun run = EngineRun::NotLaunched;
   if (FileExists(file))
     run = RunEngineProcess(dlg, file, engine::DirectoryOf(file), engine::InstallParameters(theApp.m_strTempDir), true);
+  else
+    RunLog(L"%ls not found", file.c_str());
   if (run == EngineRun::NotLaunched)
     ReportLaunchFailure(dlg, L"Cann't launch the installation program!", SETUP_OP_INSTALL);
   return run;
@@ -127,7 +147,8 @@ void StopRunningProgram(CApplicationDlg* dlg) {
   // Never an engine we started ourselves, whatever the program's name says.
   std::vector<DWORD> spared;
   if (DWORD engine = dlg->m_hEngineProcess.ProcessId()) spared.push_back(engine);
-  TerminateProcessByName(theApp.m_strProgramName + L".exe", spared);
+  const std::wstring name = theApp.m_strProgramName + L".exe";
+  if (TerminateProcessByName(name, spared)) RunLog(L"a running %ls was stopped", name.c_str());
 }
 
 }  // namespace
@@ -142,7 +163,10 @@ BOOL LaunchUninstallEngine(CApplicationDlg* dlg) { return LaunchUninstall(dlg) =
 
 void LaunchInstalledProgram(CApplicationDlg* dlg) {
   const std::wstring file = engine::InstalledProgramPath(theApp.m_strInstallDir, theApp.m_strProgramName);
-  if (FileExists(file)) RunEngine(dlg, file, theApp.m_strInstallDir, L"", FALSE);
+  if (FileExists(file))
+    RunEngine(dlg, file, theApp.m_strInstallDir, L"", FALSE);
+  else
+    RunLog(L"%ls not found: nothing started", file.c_str());
 }
 
 unsigned __stdcall InstallWorker(void* mainWindow) {
@@ -156,7 +180,12 @@ unsigned __stdcall InstallWorker(void* mainWindow) {
     return 0;
   }
   if (run == EngineRun::Abandoned) return 0;
-  if (WaitForEngineFinished(dlg)) DeleteInstallRecord(theApp.m_strRegInstallDirValue);
+  if (WaitForEngineFinished(dlg)) {
+    RunLogOutcome(L"installation aborted from the exit prompt");
+    DeleteInstallRecord(theApp.m_strRegInstallDirValue);
+  } else {
+    RunLogOutcome(L"installation finished");
+  }
   ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_FINISHED);
   return 0;
 }
@@ -166,7 +195,11 @@ unsigned __stdcall UninstallWorker(void* mainWindow) {
   CWorkerThread thread;
   StopRunningProgram(dlg);
   if (LaunchUninstall(dlg) != EngineRun::Ended) return 0;  // the record stays
-  if (WaitForEngineFinished(dlg)) return 0;                 // aborted: record and files stay
+  if (WaitForEngineFinished(dlg)) {  // aborted: record and files stay
+    RunLogOutcome(L"removal aborted from the exit prompt");
+    return 0;
+  }
+  RunLogOutcome(L"removal finished");
   DeleteInstallRecord(theApp.m_strRegInstallDirValue);
   RemoveLeftoverDirectories();
   ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_UNINSTALL, STEP_FINISHED);

@@ -78,13 +78,24 @@ void CAdapterCheck::LoadHardwareIdsFor(const std::wstring& modulePath) {
     list = dir + L"HWID.ini";
     if (!Exists(list)) return;
   }
+  m_strListFile = list;
   std::vector<unsigned char> bytes = ReadListFile(list);
   m_hardwareIds = ParseHardwareIdList(bytes.data(), bytes.size());
 }
 
 void CAdapterCheck::ScanDevices() {
+  m_nDevicesScanned = 0;
   ForEachPresentDevice([this](const std::wstring& id) {
+    ++m_nDevicesScanned;
     m_bFound = MatchesHardwareId(id, m_hardwareIds);
+    if (m_bFound) {
+      m_strMatchedDevice = id;
+      for (const std::wstring& entry : m_hardwareIds)
+        if (!entry.empty() && id.find(entry) != std::wstring::npos) {
+          m_strMatchedId = entry;
+          break;
+        }
+    }
     return !m_bFound;
   });
 }

@@ -20,6 +20,12 @@ class CAdapterCheck {
 
   std::vector<std::wstring> m_hardwareIds;
   bool m_bFound = false;
+  // For the run log: the list file read, how many devices the last scan looked at, and the
+  // listed ID and the device that matched.
+  std::wstring m_strListFile;
+  int m_nDevicesScanned = 0;
+  std::wstring m_strMatchedId;
+  std::wstring m_strMatchedDevice;
 };
 
 // The instance IDs of the present devices of every class, in the system's order.

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "app/ApplicationApp.h"
+#include "app/RunLog.h"
 #include "framework/Format.h"
 #include "pages/AdapterCheck.h"
 #include "pages/InstallPath.h"
@@ -70,12 +71,19 @@ void CSelectDlg::InstallNow() {
     // Read and scanned anew on every press: an adapter plugged in since the last one counts.
     CAdapterCheck check;
     check.ScanDevices();
+    if (check.m_bFound)
+      RunLog(L"adapter check: %ls matched device %ls", check.m_strMatchedId.c_str(), check.m_strMatchedDevice.c_str());
+    else
+      RunLog(L"adapter check: no supported adapter among %d devices (%u hardware IDs from %ls)",
+             check.m_nDevicesScanned, static_cast<unsigned>(check.m_hardwareIds.size()),
+             check.m_strListFile.empty() ? L"no list file" : check.m_strListFile.c_str());
     if (!check.m_bFound) {
       ShowNotice(L"Please insert the network adapter!");
       return;
     }
   }
   if (m_chkAgree.GetCheck() != BST_CHECKED) {
+    RunLog(L"the agreement is not ticked");
     ShowNotice(L"Please read and agree to the agreement!");
     return;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ApplicationApp.h"
+#include "app/RunLog.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineRunner.h"
 #include "driver/InstallRecord.h"
@@ -85,8 +86,10 @@ class Workers : public ::testing::Test {
     ::SetWindowSubclass(m_window.hWnd, &FakeMainWindow::Proc, 1, 0);
     theApp.m_hMainWnd = m_window.hWnd;
     Behave("normal", 300);
+    OpenLog();
   }
   void TearDown() override {
+    RunLogClose();
     m_dlg.StopWorker(m_dlg.m_hInstallThread);
     m_dlg.StopWorker(m_dlg.m_hUninstallThread);
     theApp.m_hMainWnd = nullptr;
@@ -104,6 +107,24 @@ class Workers : public ::testing::Test {
                               &theApp.m_strRegGuid};
     for (size_t i = 0; i < m_saved.size(); ++i) *fields[i] = m_saved[i];
     theApp.m_bEngineAborted = FALSE;
+  }
+
+  // The run log of this test, in its scratch folder (each opening starts it afresh).
+  void OpenLog() {
+    RunLogOutcome(L"the main window closed");
+    ASSERT_TRUE(RunLogOpen(m_root + L"\\", theApp.m_strSetupTitle));
+  }
+  static std::string Log() { return drivertest::ReadText(RunLogPath()); }
+  // The log once the run has ended, with its last line.
+  static std::string ClosedLog() {
+    std::wstring path = RunLogPath();
+    RunLogClose();
+    return drivertest::ReadText(path);
+  }
+  static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+  // Every one of `lines` is somewhere in `log`.
+  static void ExpectLogHas(const std::string& log, std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
 
   void InstallEngine(const std::wstring& dir) const {
@@ -169,6 +190,15 @@ TEST_F(Workers, InstallRecordsCopiesAndFinishes) {
   std::string log = drivertest::ReadText(drivertest::TempDir() + L"setup.log");
   EXPECT_NE(log.find("mode normal"), std::string::npos) << log;
   EXPECT_FALSE(m_dlg.m_hEngineProcess.IsSet()) << "the handle is withdrawn after the run";
+  const std::string setup = Narrow(m_package + L"Setup");
+  ExpectLogHas(ClosedLog(), {
+      "installation record written: HKLM\\Software\\WorkerCo\\" + Narrow(m_product) + " value InstallDir = " +
+          Narrow(theApp.m_strInstallDir) + "\r\n",
+      "starting " + setup + "\\setup.exe, verb ", ", working folder " + setup + "\\, parameters: ",
+      "process ended with exit code 0 (0x00000000)\r\n",
+      "finished notice from the engine (wParam ",
+      "run ended: installation finished\r\n",
+  });
 }
 
 TEST_F(Workers, RemovalDeletesRecordAndLeftovers) {
@@ -180,6 +210,13 @@ TEST_F(Workers, RemovalDeletesRecordAndLeftovers) {
   EXPECT_FALSE(Recorded());
   EXPECT_FALSE(drivertest::Exists(m_root + L"\\Programs\\WorkerCo")) << "product and empty company folder go";
   EXPECT_TRUE(drivertest::Exists(m_root + L"\\Programs"));
+  const std::string company = Narrow(m_root + L"\\Programs\\WorkerCo");
+  ExpectLogHas(ClosedLog(), {
+      "installation record deleted: HKLM\\SOFTWARE\\WorkerCo\\" + Narrow(m_product) + " value InstallDir\r\n",
+      "folder removed: " + company + "\\" + Narrow(m_product) + "\r\n",
+      "folder removed: " + company + "\r\n",
+      "run ended: removal finished\r\n",
+  });
 }
 
 TEST_F(Workers, RemovalFallsBackToTheParentFoldersEngine) {
@@ -208,6 +245,7 @@ TEST_F(Workers, LaunchFailuresShowTheNoticeThenClose) {
     SCOPED_TRACE(c.install ? "install" : "removal");
     DeleteDirectoryTree(m_package + L"Setup");  // nothing in the parent folder nor the InstallShield folder
     if (!c.install) WriteInstallRecord();
+    OpenLog();
     m_window.steps.clear();
     fw::CHandle& thread = Start(c.install);
     HWND notice = WaitForNotice(thread);
@@ -219,6 +257,17 @@ TEST_F(Workers, LaunchFailuresShowTheNoticeThenClose) {
     WPARAM op = c.install ? SETUP_OP_INSTALL : SETUP_OP_UNINSTALL;
     EXPECT_EQ(m_window.steps, (std::vector<Step>{{op, STEP_CLOSE}}));
     EXPECT_EQ(Recorded(), c.recordAfter);
+    if (c.install) {
+      ExpectLogHas(Log(), {Narrow(m_package) + "Setup\\setup.exe not found\r\n",
+                           "launch failed: Cann't launch the installation program!\r\n",
+                           "installation record deleted: "});
+    } else {
+      // The last place tried, the InstallShield folder, has no engine either.
+      ExpectLogHas(Log(), {"\\setup.exe failed: system error ",
+                           "launch failed: Cann't launch the uninstallation program!\r\n"});
+    }
+    ExpectLogHas(ClosedLog(), {std::string("run ended: the ") + (c.install ? "installation" : "uninstallation") +
+                               " program could not be started\r\n"});
   }
 }
 
@@ -236,6 +285,7 @@ TEST_F(Workers, AbortedRunsFromTheExitPath) {
     Behave("hang", 0);
     theApp.m_bEngineAborted = FALSE;
     m_window.steps.clear();
+    OpenLog();
     fw::CHandle& thread = Start(install);
     ASSERT_TRUE(PumpUntil([&] { return m_dlg.m_hEngineProcess.IsSet(); }));
     DWORD enginePid = m_dlg.m_hEngineProcess.ProcessId();
@@ -253,6 +303,9 @@ TEST_F(Workers, AbortedRunsFromTheExitPath) {
       EXPECT_TRUE(m_window.steps.empty());
       EXPECT_TRUE(Installed(L"Demo.exe"));
     }
+    ExpectLogHas(ClosedLog(), {"the running setup engine was terminated\r\n",
+                               std::string("run ended: ") + (install ? "installation" : "removal") +
+                                   " aborted from the exit prompt\r\n"});
   }
 }
 

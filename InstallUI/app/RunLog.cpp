@@ -1,0 +1,110 @@
+#include "app/RunLog.h"
+
+#include <cstdarg>
+
+#include "app/RunLogText.h"
+#include "framework/Format.h"
+#include "framework/Handles.h"
+#include "framework/Lock.h"
+
+namespace {
+
+// Longer parameter lists and paths than the program's text buffers hold still fit a line.
+constexpr std::size_t kLineCapacity = 4096;
+
+struct CRunLogState {
+  fw::CCriticalSection lock;
+  fw::CFileHandle file;
+  std::wstring path;
+  runlog::Budget budget{runlog::kLogLimitBytes};
+  std::wstring outcome = L"the main window closed";
+};
+
+// Made on first use, so that logging from any static object's lifetime finds it ready.
+CRunLogState& State() {
+  static CRunLogState state;
+  return state;
+}
+
+runlog::Stamp Now() {
+  SYSTEMTIME t{};
+  ::GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+// Call with the lock held.
+void WriteLocked(CRunLogState& state, const std::wstring& text) {
+  if (!state.file) return;
+  runlog::Stamp stamp = Now();
+  std::string bytes = state.budget.Admit(runlog::FormatLine(stamp, text), stamp);
+  if (bytes.empty()) return;
+  DWORD written = 0;
+  // A failing write (a full disk) only loses the line.
+  ::WriteFile(state.file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace
+
+bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
+  CRunLogState& state = State();
+  fw::CLock hold(state.lock);
+  state.file.Reset();
+  state.path.clear();
+  state.budget = runlog::Budget(runlog::kLogLimitBytes);
+  if (folder.empty()) return false;
+  std::wstring path = folder + runlog::LogFileName(setupTitle);
+  // Readable (and removable) by a support tool while the run goes on.
+  state.file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!state.file) return false;
+  state.path = path;
+  // The byte order mark lets older editors tell UTF-8 from the local code page.
+  static const char kBom[] = "\xEF\xBB\xBF";
+  DWORD written = 0;
+  ::WriteFile(state.file.Get(), kBom, 3, &written, nullptr);
+  return true;
+}
+
+void RunLogClose() {
+  CRunLogState& state = State();
+  fw::CLock hold(state.lock);
+  WriteLocked(state, L"run ended: " + state.outcome);
+  state.file.Reset();
+  state.path.clear();
+}
+
+std::wstring RunLogPath() {
+  CRunLogState& state = State();
+  fw::CLock hold(state.lock);
+  return state.path;
+}
+
+void RunLog(const wchar_t* format, ...) {
+  CRunLogState& state = State();
+  va_list args;
+  va_start(args, format);
+  std::wstring text = fw::VFormatBounded(kLineCapacity, format, args);
+  va_end(args);
+  fw::CLock hold(state.lock);
+  WriteLocked(state, text);
+}
+
+void RunLogFailure(const std::wstring& what, DWORD error) {
+  wchar_t* message = nullptr;
+  DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring text = length && message ? std::wstring(message, length) : std::wstring();
+  if (message) ::LocalFree(message);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  if (text.empty())
+    RunLog(L"%ls failed: system error %lu", what.c_str(), static_cast<unsigned long>(error));
+  else
+    RunLog(L"%ls failed: system error %lu (%ls)", what.c_str(), static_cast<unsigned long>(error), text.c_str());
+}
+
+void RunLogOutcome(const std::wstring& outcome) {
+  CRunLogState& state = State();
+  fw::CLock hold(state.lock);
+  state.outcome = outcome;
+}

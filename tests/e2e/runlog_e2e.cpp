@@ -1,0 +1,87 @@
+// The program's own log from a real start: its name follows the settings' setup title, its
+// first lines say what the run is working from, and a temporary folder that takes no file
+// changes nothing for the user.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "E2eSupport.h"
+
+namespace {
+
+constexpr DWORD kStartTimeout = 15000;
+
+std::wstring TempDir() {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  return temp;
+}
+
+std::string ReadText(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// Sets an environment variable for the programs this test starts, and puts it back.
+class CScopedEnvironment {
+ public:
+  CScopedEnvironment(const wchar_t* name, const std::wstring& value) : m_name(name) {
+    wchar_t old[MAX_PATH] = {};
+    m_had = ::GetEnvironmentVariableW(name, old, MAX_PATH) > 0;
+    m_old = old;
+    ::SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~CScopedEnvironment() { ::SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
+
+ private:
+  const wchar_t* m_name;
+  bool m_had;
+  std::wstring m_old;
+};
+
+TEST(RunLog, NamedAfterTheSetupTitleWithTheRunsStart) {
+  e2e::CScratchPackage package;
+  ASSERT_TRUE(package.WriteFile(L"Setting\\Setting.ini",
+                                "[Setting]\r\nregister_company=Alpha\r\nregister_product=Beta\r\n"));
+  const std::wstring path = TempDir() + L"Alpha_Beta_Setup.log";
+  std::ofstream(path.c_str(), std::ios::binary) << "the last run's log\r\n";
+  e2e::CAppProcess app;
+  ASSERT_TRUE(app.Start(package.Exe(), L"-u"));
+  ASSERT_TRUE(app.WaitForWindow(L"_Setup", kStartTimeout));
+  std::string log = ReadText(path);
+  app.Kill();
+  EXPECT_EQ(log.find("the last run's log"), std::string::npos) << "replaced at each run";
+  for (const std::string& line : {
+           std::string("Application.exe 1.0.0.14, "),
+           "settings: " + Narrow(package.Dir()) + "Setting\\Setting.ini\r\n",
+           std::string("language: English (language id 0x"),
+           std::string("run mode: uninstall (command line -u, no installation record)\r\n"),
+       })
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  ::DeleteFileW(path.c_str());
+}
+
+TEST(RunLog, ATemporaryFolderThatTakesNoFileChangesNothing) {
+  e2e::CScratchPackage package;
+  ASSERT_TRUE(e2e::DeleteTree(package.Dir() + L"Setting"));
+  // A file where the temporary folder should be: nothing can be made in it.
+  ASSERT_TRUE(package.WriteFile(L"blocked", "x"));
+  const std::wstring blocked = package.Dir() + L"blocked";
+  CScopedEnvironment tmp(L"TMP", blocked);
+  CScopedEnvironment temp(L"TEMP", blocked);
+  e2e::CAppProcess app;
+  ASSERT_TRUE(app.Start(package.Exe()));
+  HWND window = app.WaitForWindow(L"_Setup", kStartTimeout);
+  ASSERT_TRUE(window) << "the run goes on without its log";
+  EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup");
+  EXPECT_FALSE(app.WaitForExit(300));
+  app.Kill();
+}
+
+}  // namespace
