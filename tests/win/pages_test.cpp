@@ -20,6 +20,7 @@
 #include "pages/SelectDlg.h"
 #include "pages/UninstallProcessDlg.h"
 #include "pages/UninstallSelectDlg.h"
+#include "pages/LicenseText.h"
 #include "pages/WarrantDlg.h"
 
 using namespace ctltest;
@@ -679,6 +680,17 @@ TEST_F(PagesTest, LicenceShownAsRawUtf16) {
 #ifndef _WIN64
   EXPECT_EQ(sizeof(CHARFORMAT2W), 116u);
 #endif
+}
+
+TEST_F(PagesTest, LicenceReadUpToItsLimit) {
+  CTempDir dir;
+  // More than the limit: only the limit's worth is read, and shown.
+  std::string huge(kLicenseReadLimit + 4096, 'x');
+  const std::wstring path = dir.Write(L"huge.txt", huge);
+  EXPECT_EQ(ReadLicenseText(path).size(), kLicenseReadLimit / 2);
+  EXPECT_EQ(ReadLicenseText(dir.Dir() + std::wstring(300, L'a') + L".txt"), L"") << "a path too long for its buffer";
+  EXPECT_EQ(ReadLicenseText(dir.Dir()), L"") << "a folder";
+  EXPECT_EQ(ReadLicenseText(L""), L"");
 }
 
 TEST_F(PagesTest, LicenceFaceNameKeepsAtMost31Characters) {
