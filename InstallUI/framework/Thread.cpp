@@ -33,6 +33,10 @@ CHandle StartThread(ThreadProc proc, void* arg, bool suspended) {
 
 bool WaitServicingSentMessages(HANDLE object, DWORD milliseconds) {
   const DWORD start = ::GetTickCount();
+  MSG msg;
+  // Peeking delivers the sent messages; PM_QS_SENDMESSAGE leaves every posted one queued. Once
+  // first, for a send that was already waiting when the wait began.
+  ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   for (;;) {
     DWORD remaining = INFINITE;
     if (milliseconds != INFINITE) {
@@ -44,8 +48,6 @@ bool WaitServicingSentMessages(HANDLE object, DWORD milliseconds) {
     const DWORD result = ::MsgWaitForMultipleObjects(1, &object, FALSE, remaining, QS_SENDMESSAGE);
     if (result == WAIT_OBJECT_0) return true;
     if (result != WAIT_OBJECT_0 + 1) return false;  // timed out or failed
-    MSG msg;
-    // Peeking delivers the sent messages; PM_QS_SENDMESSAGE leaves every posted one queued.
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
 }

@@ -22,7 +22,9 @@ void CNotifyDlg::ApplyLooks() {
   ApplyBlackLabelLook(m_lblNotice);
   LookButtonHeight(m_lblNotice);
   LookCentred(m_lblNotice);
-  // An empty text leaves the label drawing its window text.
+  // An empty text leaves the label drawing its window text. A set one becomes the window text
+  // as well, so whatever reads the window (a screen reader) finds the message shown.
+  if (!m_strNotifyText.empty()) m_lblNotice.SetWindowText(m_strNotifyText);
   m_lblNotice.SetText(m_strNotifyText);
   LookBold(m_lblTitle);
   ApplyButtonLook(m_btnOK);

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "app/ApplicationApp.h"
+#include "framework/Format.h"
 #include "framework/Handles.h"
 #include "pages/LicenseText.h"
 
-namespace {
-
-// The text of the file, at most kLicenseReadLimit bytes of it; empty when it cannot be read.
-std::wstring ReadLicenseFile(const std::wstring& path) {
-  if (path.empty()) return std::wstring();
+std::wstring ReadLicenseText(const std::wstring& path) {
+  // A path that would not fit a path buffer names some other file when cut: not found.
+  if (path.empty() || path.size() >= fw::kPathCapacity) return std::wstring();
   fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::wstring();
@@ -24,8 +23,6 @@ std::wstring ReadLicenseFile(const std::wstring& path) {
   if (bytes.size() > kLicenseReadLimit) bytes.resize(kLicenseReadLimit);
   return LicenseTextFromBytes(bytes.data(), bytes.size());
 }
-
-}  // namespace
 
 CWarrantDlg::CWarrantDlg() : CTPageDialog(IDD_WARRANT_DIALOG, true) {}
 
@@ -53,7 +50,7 @@ void CWarrantDlg::ApplyLooks() {
 }
 
 void CWarrantDlg::LoadLicenseText() {
-  const std::wstring text = ReadLicenseFile(theApp.m_strLicenseFile);
+  const std::wstring text = ReadLicenseText(theApp.m_strLicenseFile);
   // A rich edit may hold its text to 32767 characters unless told otherwise.
   m_editLicense.SendMessage(EM_EXLIMITTEXT, 0, static_cast<LPARAM>(kLicenseReadLimit / 2 + 1));
   m_editLicense.SetWindowText(text);

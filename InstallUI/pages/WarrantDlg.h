@@ -2,6 +2,8 @@
 // Cancel or the close button (2).
 #pragma once
 
+#include <string>
+
 #include "controls/TButtonPng.h"
 #include "controls/TStaticPng.h"
 #include "framework/Controls.h"
@@ -31,6 +33,10 @@ class CLicenseEdit : public fw::CRichEditCtrl {
     return 0;
   }
 };
+
+// The text of a licence file, of at most kLicenseReadLimit bytes of it; empty when the file is
+// missing, cannot be read, or its path would not fit a path buffer.
+std::wstring ReadLicenseText(const std::wstring& path);
 
 class CWarrantDlg : public CTPageDialog {
  public:

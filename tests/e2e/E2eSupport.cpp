@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <vector>
 
@@ -149,19 +151,48 @@ std::wstring WindowText(HWND hWnd) {
   return text;
 }
 
-bool SaveScreenshot(HWND hWnd, const std::wstring& name) {
-  RECT rect;
-  if (!::GetWindowRect(hWnd, &rect)) return false;
-  int width = rect.right - rect.left, height = rect.bottom - rect.top;
+CWindowPixels::CWindowPixels(HWND hWnd) {
+  RECT rect{};
+  if (!::GetWindowRect(hWnd, &rect)) return;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0 || !m_canvas.CreateDib(width, height)) return;
   fw::CWindowDC screen(nullptr);
-  fw::CMemoryCanvas canvas;
-  if (!canvas.Create(screen.Get(), width, height)) return false;
-  ::BitBlt(canvas.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
+  ::BitBlt(m_canvas.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
+  ::GdiFlush();
+  m_nWidth = width;
+  m_nHeight = height;
+}
+
+COLORREF CWindowPixels::At(int x, int y) const {
+  const DWORD v = m_canvas.Bits()[y * m_nWidth + x];
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+int CWindowPixels::Count(const RECT& area, bool (*match)(COLORREF), RECT* box) const {
+  RECT found{LONG_MAX, LONG_MAX, -1, -1};
+  int count = 0;
+  for (int y = std::max<int>(0, area.top); y < std::min<int>(m_nHeight, area.bottom); ++y)
+    for (int x = std::max<int>(0, area.left); x < std::min<int>(m_nWidth, area.right); ++x)
+      if (match(At(x, y))) {
+        ++count;
+        found.left = std::min<LONG>(found.left, x);
+        found.top = std::min<LONG>(found.top, y);
+        found.right = std::max<LONG>(found.right, x + 1);
+        found.bottom = std::max<LONG>(found.bottom, y + 1);
+      }
+  if (box) *box = found;
+  return count;
+}
+
+bool CWindowPixels::Save(const std::wstring& name) const {
+  if (m_nWidth == 0) return false;
   std::wstring dir = FromUnixPath(SCREENSHOT_DIR);
   ::CreateDirectoryW(dir.c_str(), nullptr);
   // GDI+ reads the bitmap, which must not be selected into a DC meanwhile: copy it out.
-  fw::CBitmap copy(static_cast<HBITMAP>(::CopyImage(canvas.Bitmap(), IMAGE_BITMAP, 0, 0, 0)));
+  fw::CBitmap copy(static_cast<HBITMAP>(::CopyImage(m_canvas.Bitmap(), IMAGE_BITMAP, 0, 0, 0)));
   return copy && SaveBitmapAsPng(copy.Get(), dir + L"\\" + name + L".png");
 }
+
+bool SaveScreenshot(HWND hWnd, const std::wstring& name) { return CWindowPixels(hWnd).Save(name); }
 
 }  // namespace e2e

@@ -50,6 +50,26 @@ class CAppProcess {
 HWND FindProcessWindow(DWORD pid, const wchar_t* suffix);
 std::wstring WindowText(HWND hWnd);
 
+// What the window shows on the screen, in window coordinates.
+class CWindowPixels {
+ public:
+  explicit CWindowPixels(HWND hWnd);
+  CWindowPixels(const CWindowPixels&) = delete;
+  CWindowPixels& operator=(const CWindowPixels&) = delete;
+  int Width() const { return m_nWidth; }
+  int Height() const { return m_nHeight; }
+  COLORREF At(int x, int y) const;
+  // How many pixels of `area` match; `box` gets their bounding box (right < left when none).
+  int Count(const RECT& area, bool (*match)(COLORREF), RECT* box = nullptr) const;
+  // Saves the pixels to <build>/screenshots/<name>.png.
+  bool Save(const std::wstring& name) const;
+
+ private:
+  fw::CMemoryCanvas m_canvas;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+};
+
 // Saves what the window shows on the screen to <build>/screenshots/<name>.png.
 bool SaveScreenshot(HWND hWnd, const std::wstring& name);
 

@@ -4,11 +4,49 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "E2eSupport.h"
 
 namespace {
 
 constexpr DWORD kStartTimeout = 15000;
+constexpr int IDC_LBL_TITLE = 1004;
+
+bool IsInk(COLORREF c) { return GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120; }
+bool IsOrange(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) >= 60 && GetGValue(c) <= 170 && GetBValue(c) < 100; }
+
+// Checks what a user sees of the main window and saves it as <name>.png: the title label's
+// text is drawn, dark, from the label's left edge; with the skin, the product mark (the orange
+// tile centred at (24, 21) of the 430 x 300 background) sits where the stretched background
+// puts it, left of the title.
+void CheckAndSaveMainWindow(HWND window, bool skinned, const std::wstring& name) {
+  SCOPED_TRACE(testing::Message() << "screenshot " << std::string(name.begin(), name.end()));
+  ::Sleep(500);
+  e2e::CWindowPixels shot(window);
+  ASSERT_GT(shot.Width(), 0);
+  EXPECT_TRUE(shot.Save(name));
+
+  RECT windowRect{}, label{};
+  ::GetWindowRect(window, &windowRect);
+  ::GetWindowRect(::GetDlgItem(window, IDC_LBL_TITLE), &label);
+  ::OffsetRect(&label, -windowRect.left, -windowRect.top);
+  RECT ink{};
+  EXPECT_GE(shot.Count(label, &IsInk, &ink), 30) << "the title label shows no text";
+  EXPECT_LE(ink.left, label.left + 6) << "the title does not start at the label's left edge";
+
+  if (!skinned) return;
+  const int width = shot.Width(), height = shot.Height();
+  const RECT expected{14 * width / 430, 11 * height / 300, 34 * width / 430, 31 * height / 300};
+  // Below the orange stripe along the top edge, left of the title text.
+  const RECT search{0, 9 * height / 300, 60 * width / 430, 37 * height / 300};
+  RECT mark{};
+  EXPECT_GT(shot.Count(search, &IsOrange, &mark), 150) << "no product mark";
+  EXPECT_NEAR(mark.left, expected.left, 3);
+  EXPECT_NEAR(mark.top, expected.top, 3);
+  EXPECT_NEAR(mark.right, expected.right, 3);
+  EXPECT_NEAR(mark.bottom, expected.bottom, 3);
+}
 
 TEST(Startup, MainWindowTitleComesFromTheSettings) {
   struct Case {
@@ -35,8 +73,7 @@ TEST(Startup, MainWindowTitleComesFromTheSettings) {
     EXPECT_FALSE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
-    ::Sleep(500);
-    EXPECT_TRUE(e2e::SaveScreenshot(window, c.shot));
+    CheckAndSaveMainWindow(window, true, c.shot);
   }
 }
 
@@ -53,8 +90,7 @@ TEST(StartupLanguage, TextsFollowTheSystemLanguage) {
   ASSERT_TRUE(window);
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup") << "the title is never translated";
   EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, 1004)), expected) << "language " << language;
-  ::Sleep(500);
-  EXPECT_TRUE(e2e::SaveScreenshot(window, L"startup_language_" + std::to_wstring(language)));
+  CheckAndSaveMainWindow(window, true, L"startup_language_" + std::to_wstring(language));
 }
 
 TEST(Startup, StartsWithoutSkinSettingsOrLanguages) {
@@ -67,8 +103,7 @@ TEST(Startup, StartsWithoutSkinSettingsOrLanguages) {
   ASSERT_TRUE(window) << "no main window without the package files";
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup");
   EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, 1004)), L"Network Adapter");
-  ::Sleep(500);
-  EXPECT_TRUE(e2e::SaveScreenshot(window, L"startup_bare"));
+  CheckAndSaveMainWindow(window, false, L"startup_bare");
 }
 
 TEST(Startup, SecondStartEndsAtOnceWithoutAWindow) {

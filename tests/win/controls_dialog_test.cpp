@@ -194,12 +194,7 @@ TEST(SkinnedDialog, EnterAndEscapeReachTheFocusedControlOnly) {
   EXPECT_EQ(dlg.m_edit.m_nEscape, 1);
 }
 
-TEST(SkinnedDialog, TopmostOnlyOnNt5) {
-  CTestDialog dlg;
-  ASSERT_TRUE(dlg.Create(nullptr));
-  bool topmost = (::GetWindowLongPtrW(dlg.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-  EXPECT_EQ(topmost, IsNt5x());
-  dlg.DestroyWindow();
-}
+// Topmost only on NT 5.x: see OperateSystemInfo.ClassifiesEveryVersionWineCanReport, which runs
+// a skinned dialog under each Windows version Wine can report.
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "framework/App.h"
+#include "framework/Com.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
@@ -358,6 +359,39 @@ TEST(Dialog, OnlyTheMainWindowsThreadTakesItAsTheDefaultOwner) {
 TEST(Dialog, MissingTemplateFailsTheModalRun) {
   fw::CDialog dlg(4321);
   EXPECT_EQ(dlg.DoModal(nullptr), -1);
+}
+
+// Whether the calling thread is in a single-threaded apartment, asked without changing it.
+bool InApartment() {
+  const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  if (SUCCEEDED(hr)) ::CoUninitialize();
+  return hr == RPC_E_CHANGED_MODE;
+}
+
+unsigned __stdcall CheckComScopes(void*) {
+  if (InApartment()) return 1;  // a fresh thread has no COM
+  for (fw::CComScope::Kind kind : {fw::CComScope::OLE, fw::CComScope::APARTMENT}) {
+    {
+      fw::CComScope outer(kind);
+      if (!outer.Entered() || !InApartment()) return 2;
+      {
+        fw::CComScope inner(kind);  // a second scope on the same thread is balanced too
+        if (!inner.Entered()) return 3;
+      }
+      if (!InApartment()) return 4;
+    }
+    if (InApartment()) return 5;  // left again once the outer scope ends
+  }
+  return 0;
+}
+
+TEST(ComScope, EntersTheApartmentForItsScopeOnly) {
+  fw::CHandle thread = fw::StartThread(&CheckComScopes, nullptr);
+  ASSERT_TRUE(thread);
+  ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  ::GetExitCodeThread(thread.Get(), &code);
+  EXPECT_EQ(code, 0u);
 }
 
 TEST(Handles, ScopedSelectRestoresThePreviousObject) {

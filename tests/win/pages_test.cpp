@@ -1,6 +1,7 @@
 // The wizard pages and prompts built from the program's own templates: their controls and looks,
 // the results of the prompts, the licence text, and the adapter check against Wine's devices.
 #include <windows.h>
+#include <commctrl.h>
 #include <richedit.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "pages/SelectDlg.h"
 #include "pages/UninstallProcessDlg.h"
 #include "pages/UninstallSelectDlg.h"
+#include "pages/LicenseText.h"
 #include "pages/WarrantDlg.h"
 
 using namespace ctltest;
@@ -614,6 +616,7 @@ TEST_F(PagesTest, NoticeTextOrItsTemplateText) {
     notice.ShowWindow(SW_SHOWNA);
     Settle(notice.m_hWnd);
     EXPECT_EQ(notice.m_lblNotice.m_strText, c.shown) << c.name;
+    EXPECT_EQ(notice.m_lblNotice.GetWindowText(), c.shown) << c.name;
     notice.DestroyWindow();
   }
 }
@@ -677,6 +680,17 @@ TEST_F(PagesTest, LicenceShownAsRawUtf16) {
 #ifndef _WIN64
   EXPECT_EQ(sizeof(CHARFORMAT2W), 116u);
 #endif
+}
+
+TEST_F(PagesTest, LicenceReadUpToItsLimit) {
+  CTempDir dir;
+  // More than the limit: only the limit's worth is read, and shown.
+  std::string huge(kLicenseReadLimit + 4096, 'x');
+  const std::wstring path = dir.Write(L"huge.txt", huge);
+  EXPECT_EQ(ReadLicenseText(path).size(), kLicenseReadLimit / 2);
+  EXPECT_EQ(ReadLicenseText(dir.Dir() + std::wstring(300, L'a') + L".txt"), L"") << "a path too long for its buffer";
+  EXPECT_EQ(ReadLicenseText(dir.Dir()), L"") << "a folder";
+  EXPECT_EQ(ReadLicenseText(L""), L"");
 }
 
 TEST_F(PagesTest, LicenceFaceNameKeepsAtMost31Characters) {
@@ -776,3 +790,125 @@ TEST_F(PagesTest, ScanMatchesWinesPresentDevices) {
 }
 
 }  // namespace
+
+// ---- The folder browser ---------------------------------------------------------------------
+
+struct CBrowserSearch {
+  HWND skip;
+  HWND found;
+};
+
+BOOL CALLBACK FindBrowser(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<CBrowserSearch*>(lParam);
+  if (window != search->skip && ::IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindEdit(HWND window, LPARAM lParam) {
+  if (ClassOf(window) == L"Edit") {
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindTree(HWND window, LPARAM lParam) {
+  if (ClassOf(window) == L"SysTreeView32") {
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::wstring ItemText(HWND tree, HTREEITEM item) {
+  wchar_t text[260] = {};
+  TVITEMW info{};
+  info.mask = TVIF_TEXT;
+  info.hItem = item;
+  info.pszText = text;
+  info.cchTextMax = 260;
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+  return text;
+}
+
+// Selects the item whose text contains `part`, searching (and expanding) at most `depth` levels.
+bool SelectItem(HWND tree, HTREEITEM first, const std::wstring& part, int depth) {
+  for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
+    if (ItemText(tree, item).find(part) != std::wstring::npos) return TreeView_SelectItem(tree, item) != FALSE;
+    if (depth > 0) {
+      TreeView_Expand(tree, item, TVE_EXPAND);
+      if (SelectItem(tree, TreeView_GetChild(tree, item), part, depth - 1)) return true;
+    }
+  }
+  return false;
+}
+
+// What the test does in the open browser: choose an item of its tree and press OK, or Cancel.
+const wchar_t* g_chosenItem = nullptr;
+HWND g_browserOwner = nullptr;
+bool g_browserSeen = false;
+bool g_itemFound = false;
+std::wstring g_browserTitle;
+
+void CALLBACK AnswerBrowser(HWND, UINT, UINT_PTR id, DWORD) {
+  CBrowserSearch search{g_browserOwner, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindBrowser, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return;  // not up yet: the timer comes again
+  ::KillTimer(nullptr, id);
+  g_browserSeen = true;
+  // The title shows in a static text of the browser.
+  for (HWND child = ::GetWindow(search.found, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (ClassOf(child) == L"Static" && Text(child) == L"please choose the installation path") g_browserTitle = Text(child);
+  if (g_chosenItem) {
+    HWND tree = nullptr;
+    ::EnumChildWindows(search.found, &FindTree, reinterpret_cast<LPARAM>(&tree));
+    g_itemFound = tree && SelectItem(tree, TreeView_GetRoot(tree), g_chosenItem, 3);
+    ::SendMessageW(search.found, WM_COMMAND, IDOK, 0);
+  } else {
+    ::SendMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+TEST_F(PagesTest, ChosenFolderGivesTheInstallationDirectory) {
+  const std::wstring savedCompany = theApp.m_strRegCompany, savedProduct = theApp.m_strRegProduct;
+  theApp.m_strRegCompany = L"Morva";
+  theApp.m_strRegProduct = L"KorbiNet";
+  CStepRecorder main;
+  CSelectDlg select;
+  ASSERT_TRUE(select.Create(main.m_hWnd));
+  g_browserOwner = main.m_hWnd;
+  // Wine's browser starts on the desktop; its drive C: is the folder of the prefix's drive_c.
+  const struct {
+    const char* name;
+    const wchar_t* item;  // null: Cancel
+    std::wstring dir;
+  } cases[] = {
+      {"a drive root", L"(C:)", L"C:\\Morva\\KorbiNet"},
+      {"a folder", L"windows", L"C:\\windows\\Morva\\KorbiNet"},
+      {"chosen again: replaced, not appended", L"(C:)", L"C:\\Morva\\KorbiNet"},
+      {"cancelled: unchanged", nullptr, L"C:\\Morva\\KorbiNet"},
+  };
+  theApp.m_strInstallDir = L"unchanged";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_chosenItem = c.item;
+    g_browserSeen = false;
+    g_itemFound = false;
+    g_browserTitle.clear();
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &AnswerBrowser);
+    select.ChooseInstallDir();
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_browserSeen);
+    EXPECT_EQ(g_browserTitle, L"please choose the installation path");
+    if (c.item) {
+      EXPECT_TRUE(g_itemFound);
+    }
+    EXPECT_EQ(theApp.m_strInstallDir, c.dir);
+  }
+  select.DestroyWindow();
+  theApp.m_strRegCompany = savedCompany;
+  theApp.m_strRegProduct = savedProduct;
+}

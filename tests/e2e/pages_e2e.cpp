@@ -1,0 +1,342 @@
+// The pages and prompts of the real program in a scratch package folder, driven with the mouse:
+// which page shows in which run mode, what Install Now checks and in which order, the licence
+// link, the exit prompt, and screenshots of each screen.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+
+namespace {
+
+constexpr DWORD kStartTimeout = 15000;
+constexpr DWORD kStepTimeout = 5000;
+
+bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = kStepTimeout) {
+  DWORD start = ::GetTickCount();
+  while (!condition()) {
+    if (::GetTickCount() - start >= milliseconds) return false;
+    ::Sleep(30);
+  }
+  return true;
+}
+
+// A press and release of the left button over the middle of the window, as the user does it.
+void ClickOn(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  ::Sleep(60);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &input[0], sizeof(INPUT));
+  ::Sleep(60);
+  ::SendInput(1, &input[1], sizeof(INPUT));
+  ::Sleep(150);
+}
+
+struct CPopupSearch {
+  HWND owner;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectPopups(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<CPopupSearch*>(lParam);
+  if (::GetWindow(window, GW_OWNER) == search->owner && ::IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
+// The visible windows the main window owns: its prompts.
+std::vector<HWND> Prompts(HWND main) {
+  CPopupSearch search{main, {}};
+  ::EnumWindows(&CollectPopups, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The one open prompt that has a control `id` (1010: exit prompt, 1017: notice, 1023: licence).
+HWND WaitForPrompt(HWND main, int id) {
+  HWND prompt = nullptr;
+  WaitFor([&] {
+    std::vector<HWND> prompts = Prompts(main);
+    prompt = prompts.size() == 1 && ::GetDlgItem(prompts[0], id) ? prompts[0] : nullptr;
+    return prompt != nullptr;
+  });
+  return prompt;
+}
+
+bool NoPrompt(HWND main) {
+  return WaitFor([&] { return Prompts(main).empty(); });
+}
+
+// The page of the main window that holds control `id`.
+HWND Page(HWND main, int id) {
+  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::GetDlgItem(child, id)) return child;
+  return nullptr;
+}
+
+// Asked of the control itself: for another process's window the system answers from its own
+// copy of the title otherwise, which a rich edit never sets.
+int TextLength(HWND control) { return static_cast<int>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)); }
+
+bool Visible(HWND window) { return window && ::IsWindowVisible(window); }
+
+// The program started in a scratch package, with its main window up and painted.
+class CRun {
+ public:
+  explicit CRun(const wchar_t* arguments = L"") {
+    m_ok = m_app.Start(m_package.Exe(), arguments);
+  }
+  bool Up() {
+    if (!m_ok) return false;
+    m_main = m_app.WaitForWindow(L"_Setup", kStartTimeout);
+    if (m_main) ::Sleep(400);
+    return m_main != nullptr;
+  }
+  e2e::CScratchPackage& Package() { return m_package; }
+  e2e::CAppProcess& App() { return m_app; }
+  HWND Main() const { return m_main; }
+
+ private:
+  e2e::CScratchPackage m_package;
+  e2e::CAppProcess m_app;
+  bool m_ok = false;
+  HWND m_main = nullptr;
+};
+
+const char* const kNoAdapter = "USB\\VID_FFFF&PID_FFFE\r\n";
+const char* const kWineAdapter = "USB\\VID_FFFF&PID_FFFE\r\nROOT\\WINE\\WINEBUS\r\n";
+
+TEST(Pages, FirstPageOfEachRunMode) {
+  const struct {
+    const wchar_t* arguments;
+    int shownId;   // a control of the page that shows
+    int hiddenId;  // and of the one that does not
+  } cases[] = {{L"-i", 1006, 1019}, {L"-u", 1019, 1006}, {L"", 1006, 1019}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
+    CRun run(c.arguments);
+    ASSERT_TRUE(run.Up());
+    HWND shown = Page(run.Main(), c.shownId);
+    EXPECT_TRUE(Visible(shown));
+    EXPECT_FALSE(Visible(Page(run.Main(), c.hiddenId)));
+    EXPECT_FALSE(Visible(Page(run.Main(), 1013))) << "install progress";
+    EXPECT_FALSE(Visible(Page(run.Main(), 1022))) << "uninstall progress";
+    RECT page{};
+    ::GetWindowRect(shown, &page);
+    ::MapWindowPoints(nullptr, run.Main(), reinterpret_cast<POINT*>(&page), 2);
+    EXPECT_EQ(page.left, 1);
+    EXPECT_EQ(page.top, 38);
+  }
+}
+
+// The order of the checks of Install Now: the adapter first, then the agreement box.
+TEST(Pages, InstallNowChecksTheAdapterThenTheAgreement) {
+  const struct {
+    const char* name;
+    const char* settingList;  // Setting\HWID.ini; null: none
+    const char* besideList;   // HWID.ini beside the program; null: none
+    bool clearBox;
+    const wchar_t* notice;    // null: no notice, the installation begins
+  } cases[] = {
+      {"no adapter", kNoAdapter, nullptr, false, L"Please insert the network adapter!"},
+      {"no adapter, box cleared: only the adapter notice", kNoAdapter, nullptr, true,
+       L"Please insert the network adapter!"},
+      {"adapter, box cleared", kWineAdapter, nullptr, true, L"Please read and agree to the agreement!"},
+      {"no list anywhere", nullptr, nullptr, false, L"Please insert the network adapter!"},
+      {"empty list in Setting wins over a good one beside", "", kWineAdapter, false,
+       L"Please insert the network adapter!"},
+      {"the list beside the program", nullptr, kWineAdapter, true, L"Please read and agree to the agreement!"},
+      {"lower case does not match", "root\\wine\\winebus\r\n", nullptr, true, L"Please insert the network adapter!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRun run;
+    ::DeleteFileW((run.Package().Dir() + L"Setting\\HWID.ini").c_str());
+    if (c.settingList) {
+      ASSERT_TRUE(run.Package().WriteFile(L"Setting\\HWID.ini", c.settingList));
+    }
+    if (c.besideList) {
+      ASSERT_TRUE(run.Package().WriteFile(L"HWID.ini", c.besideList));
+    }
+    ASSERT_TRUE(run.Up());
+    HWND page = Page(run.Main(), 1006);
+    ASSERT_TRUE(Visible(page));
+    HWND box = ::GetDlgItem(page, 1008);
+    EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    if (c.clearBox) {
+      ClickOn(box);
+      ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    }
+    ClickOn(::GetDlgItem(page, 1006));
+    HWND notice = WaitForPrompt(run.Main(), 1017);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, 1017)), c.notice);
+    ClickOn(::GetDlgItem(notice, 1011));
+    EXPECT_TRUE(NoPrompt(run.Main())) << "one notice only";
+    EXPECT_TRUE(Visible(page)) << "the page stays as it was";
+    EXPECT_FALSE(run.App().WaitForExit(0));
+  }
+}
+
+TEST(Pages, LicenceLinkTicksTheBoxOnlyOnAccept) {
+  CRun run;
+  ASSERT_TRUE(run.Up());
+  HWND page = Page(run.Main(), 1009);
+  HWND box = ::GetDlgItem(page, 1008);
+  ClickOn(box);
+  ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  const struct {
+    const char* name;
+    int button;
+    LRESULT after;
+  } steps[] = {{"cancel", 1018, BST_UNCHECKED}, {"close button", 1001, BST_UNCHECKED}, {"accept", 1012, BST_CHECKED}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ClickOn(::GetDlgItem(page, 1009));
+    HWND licence = WaitForPrompt(run.Main(), 1023);
+    ASSERT_TRUE(licence);
+    HWND text = ::GetDlgItem(licence, 1023);
+    EXPECT_GT(TextLength(text), 100) << "the English licence";
+    EXPECT_TRUE(::GetWindowLongPtrW(text, GWL_STYLE) & ES_READONLY);
+    ClickOn(::GetDlgItem(licence, s.button));
+    EXPECT_TRUE(NoPrompt(run.Main()));
+    EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), s.after);
+  }
+}
+
+TEST(Pages, LicenceFilesOfVariousKinds) {
+  const std::string utf16NoBom("T\0e\0r\0m\0s\0", 10);
+  const struct {
+    const char* name;
+    const char* bytes;  // null: no licence file
+    size_t size;
+    int length;         // characters shown
+  } cases[] = {
+      {"UTF-16 without mark", utf16NoBom.data(), utf16NoBom.size(), 5},
+      {"empty", "", 0, 0},
+      {"missing", nullptr, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRun run;
+    const std::wstring file = L"Languages\\License_English.txt";
+    ::DeleteFileW((run.Package().Dir() + file).c_str());
+    if (c.bytes) {
+      ASSERT_TRUE(run.Package().WriteFile(file, std::string(c.bytes, c.size)));
+    }
+    ASSERT_TRUE(run.Up());
+    ClickOn(::GetDlgItem(Page(run.Main(), 1009), 1009));
+    HWND licence = WaitForPrompt(run.Main(), 1023);
+    ASSERT_TRUE(licence) << "the dialog opens whatever the file";
+    HWND text = ::GetDlgItem(licence, 1023);
+    EXPECT_EQ(TextLength(text), c.length);
+    EXPECT_TRUE(::GetWindowLongPtrW(text, GWL_STYLE) & ES_READONLY);
+    ClickOn(::GetDlgItem(licence, 1012));
+    EXPECT_TRUE(NoPrompt(run.Main()));
+  }
+}
+
+TEST(Pages, ExitPromptAnswers) {
+  CRun run;
+  ASSERT_TRUE(run.Up());
+  ClickOn(::GetDlgItem(run.Main(), 1001));
+  HWND prompt = WaitForPrompt(run.Main(), 1010);
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, 1010)), L"Sure to exit?");
+  // Escape and Enter leave it open.
+  for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SetForegroundWindow(prompt);
+    ::SendInput(2, input, sizeof(INPUT));
+    ::Sleep(200);
+  }
+  EXPECT_TRUE(Visible(prompt));
+  ClickOn(::GetDlgItem(prompt, 1012));
+  EXPECT_TRUE(NoPrompt(run.Main()));
+  EXPECT_FALSE(run.App().WaitForExit(300)) << "Cancel leaves the program running";
+  EXPECT_TRUE(Visible(Page(run.Main(), 1006)));
+
+  // The close button of the prompt answers like Cancel; OK ends the program.
+  ::PostMessageW(run.Main(), WM_CLOSE, 0, 0);
+  prompt = WaitForPrompt(run.Main(), 1010);
+  ASSERT_TRUE(prompt);
+  ClickOn(::GetDlgItem(prompt, 1001));
+  EXPECT_TRUE(NoPrompt(run.Main()));
+  EXPECT_FALSE(run.App().WaitForExit(300));
+  ::PostMessageW(run.Main(), WM_COMMAND, 32772, 0);  // the tray menu's Exit
+  prompt = WaitForPrompt(run.Main(), 1010);
+  ASSERT_TRUE(prompt);
+  ClickOn(::GetDlgItem(prompt, 1011));
+  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
+}
+
+TEST(Pages, DISABLED_UninstallCancelEndsWithoutAsking) {
+  CRun run(L"-u");
+  ASSERT_TRUE(run.Up());
+  HWND page = Page(run.Main(), 1019);
+  ASSERT_TRUE(Visible(page));
+  ClickOn(::GetDlgItem(page, 1019));
+  DWORD code = 99;
+  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
+}
+
+}  // namespace
+
+// ---- The gallery: every screen of the real program, in the system's language ----------------
+
+// "en" or "zh": the screenshots of one run of the test set, named after its language.
+std::wstring LanguageTag() {
+  return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804 ? L"zh" : L"en";
+}
+
+bool Shoot(HWND window, const wchar_t* name) {
+  ::Sleep(500);  // animations and the second paint of the rounded corners
+  return e2e::SaveScreenshot(window, std::wstring(L"gallery_") + name + L"_" + LanguageTag());
+}
+
+TEST(Gallery, InstallOptionsNoticeLicenceAndExitPrompt) {
+  CRun run;
+  ASSERT_TRUE(run.Package().WriteFile(L"Setting\\HWID.ini", kNoAdapter));
+  ASSERT_TRUE(run.Up());
+  HWND page = Page(run.Main(), 1006);
+  EXPECT_TRUE(Shoot(run.Main(), L"install_options"));
+
+  ClickOn(::GetDlgItem(page, 1006));
+  HWND notice = WaitForPrompt(run.Main(), 1017);
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(Shoot(notice, L"notice"));
+  ClickOn(::GetDlgItem(notice, 1011));
+  ASSERT_TRUE(NoPrompt(run.Main()));
+
+  ClickOn(::GetDlgItem(page, 1009));
+  HWND licence = WaitForPrompt(run.Main(), 1023);
+  ASSERT_TRUE(licence);
+  EXPECT_TRUE(Shoot(licence, L"licence"));
+  ClickOn(::GetDlgItem(licence, 1018));
+  ASSERT_TRUE(NoPrompt(run.Main()));
+
+  ClickOn(::GetDlgItem(run.Main(), 1001));
+  HWND prompt = WaitForPrompt(run.Main(), 1010);
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
+  ClickOn(::GetDlgItem(prompt, 1011));
+  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
+}
+
+TEST(Gallery, UninstallConfirmation) {
+  CRun run(L"-u");
+  ASSERT_TRUE(run.Up());
+  EXPECT_TRUE(Visible(Page(run.Main(), 1019)));
+  EXPECT_TRUE(Shoot(run.Main(), L"uninstall_confirmation"));
+}
+
