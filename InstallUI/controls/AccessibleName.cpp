@@ -4,9 +4,12 @@
 
 #include <cwchar>
 
+#include "controls/NamedAccessible.h"
+
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x4E414D45;  // one subclass of this kind per control
+constexpr UINT_PTR kSubclassId = 0x4E414D45;        // one subclass of this kind per control
+constexpr UINT_PTR kObjectSubclassId = 0x4F424A4E;  // and one of the accessible object's kind
 
 // Asks a control for the name it holds already (null when it has none).
 UINT NameQueryMessage() {
@@ -36,7 +39,27 @@ LRESULT CALLBACK NameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UI
   return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
 }
 
+LRESULT CALLBACK ObjectNameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData) {
+  auto* name = reinterpret_cast<std::wstring*>(refData);
+  if (uMsg == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(hWnd, &ObjectNameProc, kObjectSubclassId);
+    delete name;
+    return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+  }
+  if (uMsg == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+    if (LRESULT answer = AnswerWithNamedAccessible(hWnd, wParam, *name)) return answer;
+  }
+  return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+}
+
 }  // namespace
+
+void SetAccessibleObjectName(HWND control, const std::wstring& name) {
+  if (!control || !::IsWindow(control) || ::GetWindowThreadProcessId(control, nullptr) != ::GetCurrentThreadId()) return;
+  // Given once per control (the dialogs name each control at their initialisation).
+  auto* owned = new std::wstring(name);
+  if (!::SetWindowSubclass(control, &ObjectNameProc, kObjectSubclassId, reinterpret_cast<DWORD_PTR>(owned))) delete owned;
+}
 
 void SetAccessibleName(HWND control, const std::wstring& name) {
   if (!control || !::IsWindow(control)) return;

@@ -12,3 +12,6 @@
 // The program's own queries, on the control's thread, keep getting the window text, so what
 // the control shows does not change. Giving a name again replaces the earlier one.
 void SetAccessibleName(HWND control, const std::wstring& name);
+// For a control whose text others read too (the licence text): the name goes only into the
+// control's accessible object; its text stays the same for every reader.
+void SetAccessibleObjectName(HWND control, const std::wstring& name);

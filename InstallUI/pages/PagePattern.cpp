@@ -31,6 +31,7 @@ struct ControlName {
   UINT idTemplate;
   int idControl;
   const wchar_t* name;
+  bool objectOnly = false;  // its text is read by others as well: only the accessible object is named
 };
 const ControlName kControlNames[] = {
     {IDD_APPLICATION_DIALOG, IDC_BTN_CLOSE, L"Close"},
@@ -41,7 +42,7 @@ const ControlName kControlNames[] = {
     {IDD_SELECT_DIALOG, IDC_CHK_AGREE, L"Accept the agreement"},
     {IDD_PROCESS_DIALOG, IDC_PIC_INSTALL, L"Progress animation"},
     {IDD_UNINSTALL_PROCESS_DIALOG, IDC_PIC_UNINSTALL, L"Progress animation"},
-    {IDD_WARRANT_DIALOG, IDC_EDIT_LICENSE, L"Licence agreement"},
+    {IDD_WARRANT_DIALOG, IDC_EDIT_LICENSE, L"Licence agreement", true},
 };
 
 // Tab follows the order of the controls; where the template's order is not the reading order
@@ -89,7 +90,9 @@ BOOL CTPageDialog::PreTranslateMessage(MSG* pMsg) {
 
 void CTPageDialog::PrepareForAssistiveTools() {
   for (const ControlName& entry : kControlNames)
-    if (entry.idTemplate == GetTemplateId()) SetAccessibleName(GetDlgItem(entry.idControl), TranslateText(entry.name));
+    if (entry.idTemplate == GetTemplateId())
+      (entry.objectOnly ? SetAccessibleObjectName : SetAccessibleName)(GetDlgItem(entry.idControl),
+                                                                         TranslateText(entry.name));
   for (const ReadingOrder& order : kReadingOrders) {
     if (order.idTemplate != GetTemplateId()) continue;
     HWND after = HWND_TOP;
