@@ -11,6 +11,7 @@
 
 #include "app/ApplicationApp.h"
 #include "driver/ApplicationDlg.h"
+#include "lang/OperateLanguage.h"
 
 namespace {
 
@@ -168,20 +169,54 @@ TEST(MainWindowPages, SecondWayOutBringsTheOpenPromptForward) {
   EXPECT_EQ(result, IDOK);
 }
 
+// A catalogue file in the temporary folder holding one translation of "Network Adapter".
+std::wstring WriteTipCatalogue(const std::wstring& translation) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"tray_tip_" + std::to_wstring(::GetCurrentProcessId()) + L".lng";
+  const std::wstring text = L"\uFEFF[ProgramOutStr]\r\nNetwork Adapter=" + translation + L"\r\n";
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+  ::CloseHandle(file);
+  return path;
+}
+
 TEST(MainWindowPages, TrayIconRecord) {
-  INT_PTR result = RunScript(RUN_MODE_INSTALL, {[](CApplicationDlg& dlg) {
-    const NOTIFYICONDATAW& icon = dlg.m_trayIcon;
+  const std::wstring pair{wchar_t(0xD83D), wchar_t(0xDE00)};
+  const struct {
+    const char* name;
+    const wchar_t* catalogue;  // null: none
+    std::wstring translation;
+    std::wstring tip;
+  } cases[] = {
+      {"no catalogue", nullptr, L"", L"Network Adapter"},
+      {"translated", L"zh", L"\u7F51\u7EDC\u9002\u914D\u5668", L"\u7F51\u7EDC\u9002\u914D\u5668"},
+      {"longer than 63: kept whole", L"long", std::wstring(100, L'n'), std::wstring(100, L'n')},
+      {"beyond the record: no half pair", L"longer", std::wstring(126, L'n') + pair + L"tail",
+       std::wstring(126, L'n')},
+  };
+  const std::wstring savedCatalogue = g_strLanguageFile;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring catalogue = c.catalogue ? WriteTipCatalogue(c.translation) : L"";
+    g_strLanguageFile = catalogue;
+    INT_PTR result = RunScript(RUN_MODE_INSTALL, {[&](CApplicationDlg& dlg) {
+      const NOTIFYICONDATAW& icon = dlg.m_trayIcon;
 #ifndef _WIN64
-    EXPECT_EQ(icon.cbSize, 956u);
+      EXPECT_EQ(icon.cbSize, 956u);
 #endif
-    EXPECT_EQ(icon.hWnd, dlg.m_hWnd);
-    EXPECT_EQ(icon.uFlags, 7u);
-    EXPECT_EQ(icon.uCallbackMessage, 1124u);
-    EXPECT_EQ(icon.hIcon, dlg.m_hIcon);
-    EXPECT_STREQ(icon.szTip, L"Network Adapter");
-    dlg.EndDialog(IDOK);
-  }});
-  EXPECT_EQ(result, IDOK);
+      EXPECT_EQ(icon.hWnd, dlg.m_hWnd);
+      EXPECT_EQ(icon.uFlags, 7u);
+      EXPECT_EQ(icon.uCallbackMessage, 1124u);
+      EXPECT_EQ(icon.hIcon, dlg.m_hIcon);
+      EXPECT_EQ(std::wstring(icon.szTip), c.tip);
+      dlg.EndDialog(IDOK);
+    }});
+    EXPECT_EQ(result, IDOK);
+    if (!catalogue.empty()) ::DeleteFileW(catalogue.c_str());
+  }
+  g_strLanguageFile = savedCatalogue;
 }
 
 TEST(MainWindowPages, TrayClicks) {
