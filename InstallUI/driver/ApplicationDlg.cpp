@@ -5,6 +5,7 @@
 #include "app/ApplicationApp.h"
 #include "app/RunLog.h"
 #include "driver/AboutDlg.h"
+#include "driver/EngineRunner.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
 
@@ -69,6 +70,7 @@ BOOL CApplicationDlg::OnInitDialog() {
   // Set after the translation: the title names the taskbar button and is never translated.
   SetWindowText(theApp.m_strSetupTitle);
   theApp.m_hMainWnd = m_hWnd;
+  m_engineFinished.Reset();
   AddTrayIcon();
 
   // Centre on the screen (the main window has no owner).
@@ -119,6 +121,7 @@ void CApplicationDlg::CreatePages() {
   const POINT origin{rect.left + 1, rect.top + 38};
   CreatePage(m_pSelectDlg, m_hWnd, origin);
   CreatePage(m_pProcessDlg, m_hWnd, origin);
+  if (m_pProcessDlg) m_pProcessDlg->m_startInstalledProgram = [this] { LaunchInstalledProgram(this); };
   CreatePage(m_pUninstallSelectDlg, m_hWnd, origin);
   CreatePage(m_pUninstallProcessDlg, m_hWnd, origin);
 }
@@ -179,6 +182,31 @@ LRESULT CApplicationDlg::OnEngineDone(UINT, WPARAM wParam, LPARAM, BOOL&) {
   RunLog(L"finished notice from the engine (wParam %lu)%ls", static_cast<unsigned long>(wParam),
          wParam == 0 || wParam == 1 ? L"" : L": not a known value, ignored");
   if (wParam == 0 || wParam == 1) m_engineFinished.Set();
+  return 0;
+}
+
+LRESULT CApplicationDlg::OnSetupStep(UINT, WPARAM operation, LPARAM step, BOOL&) {
+  if (step == STEP_CLOSE) {
+    OnOK();
+    return 0;
+  }
+  const bool install = operation == SETUP_OP_INSTALL;
+  CTPageDialog* offer = install ? static_cast<CTPageDialog*>(m_pSelectDlg.get()) : m_pUninstallSelectDlg.get();
+  CProgressPage* progress = install ? static_cast<CProgressPage*>(m_pProcessDlg.get()) : m_pUninstallProcessDlg.get();
+  if (offer) offer->ShowWindow(SW_HIDE);
+  if (progress) progress->ShowWindow(SW_SHOW);
+  if (step == STEP_FINISHED) {
+    if (progress) progress->ApplyFinishedLook();
+    return 0;
+  }
+  if (progress)
+    progress->ApplyWorkingLook(install ? theApp.m_strSkinInstallAnimation : theApp.m_strSkinUninstallAnimation);
+  fw::CHandle& worker = install ? m_hInstallThread : m_hUninstallThread;
+  if (worker && !StopWorker(worker)) RunLog(L"an earlier worker did not end within 2000 ms and was terminated");
+  // The stop request belonged to the worker it ended; the new one starts without it.
+  m_workerStop.Reset();
+  worker = fw::StartThread(install ? &InstallWorker : &UninstallWorker, this);
+  if (!worker) RunLogFailure(install ? L"starting the install worker" : L"starting the uninstall worker", ::GetLastError());
   return 0;
 }
 

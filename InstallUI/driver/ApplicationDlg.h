@@ -72,6 +72,7 @@ class CApplicationDlg : public CTPageDialog {
     MESSAGE_HANDLER(WM_CLOSE, OnClose)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(WM_TRAY_NOTIFY, OnTrayNotify)
+    MESSAGE_HANDLER(WM_SETUP_STEP, OnSetupStep)
     MESSAGE_HANDLER(WM_ENGINE_DONE, OnEngineDone)
     COMMAND_ID_HANDLER(ID_TRAY_EXIT, OnExitCommand)
     COMMAND_ID_HANDLER(IDC_BTN_CLOSE, OnExitCommand)
@@ -86,6 +87,10 @@ class CApplicationDlg : public CTPageDialog {
   LRESULT OnExitCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL& bHandled);
   LRESULT OnTrayNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   LRESULT OnEngineDone(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  // wParam the operation (1 the install pages, any other value the uninstall pages), lParam the
+  // step: STEP_CLOSE ends the run, STEP_FINISHED shows the finished look, any other step shows
+  // the working look and starts the operation's worker.
+  LRESULT OnSetupStep(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
   // Every way out of the program comes here: the exit prompt, and on OK the end of the run.
   // While a prompt of this window is open, the open prompt comes forward instead.

@@ -14,5 +14,6 @@ void CProcessDlg::ApplyLooks() {
 }
 
 void CProcessDlg::InstallDone() {
+  if (m_startInstalledProgram) m_startInstalledProgram();
   ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_CLOSE);
 }

@@ -1,5 +1,7 @@
-// The install progress page; its Done button ends the program.
+// The install progress page; its Done button starts the installed program and ends the run.
 #pragma once
+
+#include <functional>
 
 #include "pages/ProgressPage.h"
 #include "res/resource.h"
@@ -8,8 +10,11 @@ class CProcessDlg : public CProgressPage {
  public:
   CProcessDlg();
 
-  // Done: the main window closes.
+  // Done: the installed program is started through m_startInstalledProgram (set by the main
+  // window, which owns the engine runner), then the main window closes.
   void InstallDone();
+
+  std::function<void()> m_startInstalledProgram;
 
   BEGIN_MSG_MAP(CProcessDlg)
     COMMAND_HANDLER(IDC_BTN_DONE, BN_CLICKED, OnDoneClicked)

@@ -280,7 +280,7 @@ TEST(Pages, ExitPromptAnswers) {
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
 }
 
-TEST(Pages, DISABLED_UninstallCancelEndsWithoutAsking) {
+TEST(Pages, UninstallCancelEndsWithoutAsking) {
   CRun run(L"-u");
   ASSERT_TRUE(run.Up());
   HWND page = Page(run.Main(), 1019);
