@@ -89,11 +89,16 @@ void CTImageControl::Paint(HWND hWnd) {
     colour = m_clrTextHover;
   }
 
+  // What the user sees as the control, for the focus cue to go around: the image and the text
+  // where they are drawn (an image may be smaller than the window), the whole window otherwise.
+  RECT shown{0, 0, 0, 0};
   if (!path->empty()) {
     // Decoded at every paint; a file that does not load leaves the image out.
     if (m_image.Load(*path)) {
       PremultiplyAlpha(m_image);
       m_image.Draw(mem, 0, 0);
+      shown.right = m_image.GetWidth();
+      shown.bottom = m_image.GetHeight();
     }
     m_image.Destroy();
   }
@@ -123,9 +128,16 @@ void CTImageControl::Paint(HWND hWnd) {
     ::GetTextExtentPoint32W(mem, m_strText.c_str(), length, &extent);
     CTextPoint at = PlaceText(m_nTextPlacement, cw, ch, extent.cx, extent.cy, m_nTextMargin, m_nTextInset);
     ::TextOutW(mem, at.x, at.y, m_strText.c_str(), length);
+    // A little room, so the cue does not touch the letters.
+    const RECT text{at.x - 3, at.y - 2, at.x + extent.cx + 3, at.y + extent.cy + 2};
+    ::UnionRect(&shown, &shown, &text);
   }
+  if (::IsRectEmpty(&shown)) shown = client;
+  ::IntersectRect(&shown, &shown, &client);
 
-  if (ShowsFocusCue(hWnd)) DrawFocusCue(mem, client, colour);
+  // Only what can be used shows the cue; a status text takes the focus so that it is read out,
+  // not to suggest it can be pressed.
+  if ((::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_TABSTOP) && ShowsFocusCue(hWnd)) DrawFocusCue(mem, shown, colour);
 
   ::BitBlt(dc, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
 }

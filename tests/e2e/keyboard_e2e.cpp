@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "driver/ProcessStop.h"
 
 namespace {
 
@@ -226,6 +227,62 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
                      {1007, L"Select the installation directory", L"\x9009\x62E9\x5B89\x88C5\x76EE\x5F55"},
                      {1008, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"},
                      {1009, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"}});
+}
+
+// A whole install and removal with the keyboard alone: the focus on the status text while the
+// engine works (so it is read out), on Done when it appears, and on the removal page's main action.
+TEST(KeyboardRun, InstallAndRemovalFollowTheFocus) {
+  ::CoInitialize(nullptr);
+  e2e::CScratchPackage package;
+  ASSERT_TRUE(package.WriteFile(L"Setting\\HWID.ini", "ROOT\\WINE\\WINEBUS\r\n"));
+  ASSERT_TRUE(package.WriteFile(L"Setup\\setup_behaviour.ini", "[behaviour]\r\nmode=normal\r\nduration_ms=1500\r\n"));
+  // Not installed to begin with, whatever ran before.
+  ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Morva\\KorbiNet", L"InstallDir");
+
+  struct Step {
+    const char* what;
+    int offerAction;
+    std::vector<int> offerTabs;  // Tab presses from the main action
+    Named status;
+    Named done;
+    const wchar_t* shot;
+  };
+  const Step steps[] = {
+      {"install", 1006, {1007, 1008, 1009, 1001, 1006},
+       {1013, L"Installing...", L"\x6B63\x5728\x5B89\x88C5..."}, {1015, L"Done", L"\x5B8C\x6210"},
+       L"keyboard_focus_done"},
+      {"removal", 1015, {1001, 1019, 1015},
+       {1022, L"Uninstalling...", L"\x6B63\x5728\x5378\x8F7D..."}, {1021, L"Uninstall Done", L"\x5378\x8F7D\x5B8C\x6210"},
+       L"keyboard_focus_uninstall_done"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    e2e::CAppProcess app;
+    ASSERT_TRUE(app.Start(package.Exe()));
+    HWND main = app.WaitForWindow(L"_Setup", kStartTimeout);
+    ASSERT_TRUE(main);
+    ::SetForegroundWindow(main);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedId(main) == step.offerAction; })) << "focus on " << FocusedId(main);
+    EXPECT_EQ(TabWalk(main, step.offerTabs.size(), false), step.offerTabs);
+
+    Key(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedId(main) == step.status.id; })) << "focus on " << FocusedId(main);
+    HWND page = PageOf(main, step.status.id);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page, step.done.id)));
+    ExpectNames(page, {step.status});
+
+    ASSERT_TRUE(WaitUntil([&] { return FocusedId(main) == step.done.id; }, 20000)) << "focus on " << FocusedId(main);
+    ExpectNames(page, {step.done});
+    EXPECT_EQ(TabWalk(main, 2, false), (std::vector<int>{1001, step.done.id}));
+    EXPECT_TRUE(e2e::SaveScreenshot(main, step.shot));
+    Key(VK_SPACE);
+    EXPECT_TRUE(app.WaitForExit(10000)) << "Done did not end the program";
+    // Done started the product; it has no part in what follows.
+    ::Sleep(500);
+    TerminateProcessByName(L"KorbiNet.exe");
+  }
+  ::CoUninitialize();
 }
 
 }  // namespace

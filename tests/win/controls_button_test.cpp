@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/FocusCue.h"
 #include "controls/TButtonPng.h"
 #include "controls/TDialog.h"
 #include "controls/TStatic.h"
@@ -339,3 +340,45 @@ TEST(TextLabel, OwnColourAndFontWithoutBackground) {
 }
 
 }  // namespace
+
+// Once the keyboard is in use, the focused control shows a cue around what the user sees of
+// it: the image when it is smaller than the window, never the empty rest of the window. A
+// status text that takes the focus only to be read out shows none.
+TEST(ImageControls, FocusCueAroundWhatIsShown) {
+  CHostDialog dlg;
+  ASSERT_TRUE(dlg.Open("teal.bmp", L""));
+  dlg.m_button.SetImages(DataPath("state_normal.png"), L"", L"");  // 10 x 10 in a 100 x 30 window
+  dlg.m_label.SetText(L"Status");
+  MSG tab{dlg.m_hWnd, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  NoteKeyboardNavigation(tab);
+  ::SetForegroundWindow(dlg.m_hWnd);
+
+  // The bounding box of what focusing `control` changes on it (right < left: nothing).
+  auto cue = [](HWND control) {
+    ::SetFocus(nullptr);
+    Settle(::GetParent(control));
+    CCapture plain(control);
+    ::SetFocus(control);
+    Settle(::GetParent(control));
+    CCapture focused(control);
+    RECT box{CW, CH, -1, -1};
+    for (int y = 0; y < CH; ++y)
+      for (int x = 0; x < CW; ++x)
+        if (plain.At(x, y) != focused.At(x, y)) {
+          RECT dot{x, y, x + 1, y + 1};
+          ::UnionRect(&box, box.right < 0 ? &dot : &box, &dot);
+        }
+    return box;
+  };
+  const RECT button = cue(dlg.m_button.m_hWnd);
+  EXPECT_GE(button.right, button.left) << "no cue on the focused button";
+  EXPECT_LE(button.right, 10) << "the cue reaches past the image";
+  EXPECT_LE(button.bottom, 10) << "the cue reaches past the image";
+
+  const RECT status = cue(dlg.m_label.m_hWnd);
+  EXPECT_LT(status.right, status.left) << "a status text shows a cue";
+  dlg.m_label.MakeClickable();
+  const RECT link = cue(dlg.m_label.m_hWnd);
+  EXPECT_GE(link.right, link.left) << "no cue around a focused link";
+  EXPECT_LT(link.right, CW - 2) << "the cue goes round the window, not the text";
+}
