@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 wine64
   xvfb xauth xdotool imagemagick python3-pil locales
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-liberation
 )
 # Only where the 32-bit Wine loader cannot run (or INSTALLUI_FORCE_64=1): the 64-bit test build.
 packages_64=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
