@@ -227,6 +227,52 @@ TEST(Dialog, ReflectsOnlyToItsOwnBoundChildren) {
   other.DestroyWindow();
 }
 
+// A bound child of `parent` that another thread creates and runs until told to end.
+struct ForeignChild {
+  HWND parent = nullptr;
+  HWND child = nullptr;
+  CProbe* probe = nullptr;
+  fw::CEvent ready{TRUE, FALSE};
+  fw::CEvent end{TRUE, FALSE};
+};
+
+unsigned __stdcall RunForeignChild(void* arg) {
+  auto* foreign = static_cast<ForeignChild*>(arg);
+  CProbe probe;
+  // No parent notifications: the parent's thread is not asked for anything.
+  foreign->child = ::CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, foreign->parent,
+                                     reinterpret_cast<HMENU>(903), nullptr, nullptr);
+  if (foreign->child && probe.SubclassWindow(foreign->child)) foreign->probe = &probe;
+  foreign->ready.Set();
+  foreign->end.Wait(INFINITE);
+  ::DestroyWindow(foreign->child);
+  return 0;
+}
+
+TEST(Dialog, NeverReflectsToAChildOfAnotherThread) {
+  CPlainDlg dlg;
+  ASSERT_TRUE(dlg.Create(nullptr));
+  ForeignChild foreign;
+  foreign.parent = dlg.m_hWnd;
+  fw::CHandle thread = fw::StartThread(&RunForeignChild, &foreign);
+  ASSERT_TRUE(thread);
+  ASSERT_TRUE(fw::WaitServicingSentMessages(foreign.ready.Get(), 10000));
+  ASSERT_TRUE(foreign.probe);
+  ASSERT_EQ(::GetDlgItem(dlg.m_hWnd, 903), foreign.child);
+  const LPARAM child = reinterpret_cast<LPARAM>(foreign.child);
+  NMHDR header{foreign.child, 903, 0};
+  HDC dc = ::GetDC(dlg.m_hWnd);
+  ::SendMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(903, STN_CLICKED), child);
+  ::SendMessageW(dlg.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), child);
+  ::SendMessageW(dlg.m_hWnd, WM_NOTIFY, 903, reinterpret_cast<LPARAM>(&header));
+  ::ReleaseDC(dlg.m_hWnd, dc);
+  // Its map would run here, on this thread, beside its own thread.
+  EXPECT_EQ(foreign.probe->m_nReflected + foreign.probe->m_nColours, 0);
+  foreign.end.Set();
+  EXPECT_TRUE(fw::WaitServicingSentMessages(thread.Get(), 10000));
+  dlg.DestroyWindow();
+}
+
 TEST(Dialog, ObjectGoneFirstDestroysItsWindow) {
   HWND hWnd = nullptr;
   {
