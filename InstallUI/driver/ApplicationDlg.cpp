@@ -20,6 +20,10 @@ CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) 
 }
 
 CApplicationDlg::~CApplicationDlg() {
+  // A window that is still there goes first, while the whole object answers it: its handle and
+  // tray icon are cleared as it goes, and nothing it would receive during the stops below finds
+  // the pages gone.
+  if (m_hWnd) DestroyWindow();
   // The pages in the order they were created.
   m_pSelectDlg.reset();
   m_pProcessDlg.reset();

@@ -72,6 +72,20 @@ TEST(MainWindow, DestroyedOtherwiseEndsTheRunAndClearsTheHandle) {
   EXPECT_EQ(theApp.m_hMainWnd, nullptr);
 }
 
+// The object goes while its window is still there: the window goes first, through its own
+// destruction, so its handle is not left behind for the workers.
+TEST(MainWindow, ObjectGoneFirstTakesItsWindowWithIt) {
+  HWND window = nullptr;
+  {
+    CApplicationDlg dlg;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    window = dlg.m_hWnd;
+    ASSERT_EQ(theApp.m_hMainWnd, window);
+  }
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(theApp.m_hMainWnd, nullptr);
+}
+
 // The About box for system commands 16 to 31; it ends with its OK button.
 bool g_aboutFound = false;
 void CALLBACK PressAboutOk(HWND, UINT, UINT_PTR id, DWORD) {
