@@ -6,6 +6,7 @@
 #include "app/RunLog.h"
 #include "driver/AboutDlg.h"
 #include "driver/EngineRunner.h"
+#include "framework/Com.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
 
@@ -265,4 +266,18 @@ void CApplicationDlg::OnExit() {
   if (answer != IDOK) return;
   AbortEngine();
   EndDialog(IDOK);
+}
+
+INT_PTR RunMainWindow(const std::function<void(CApplicationDlg&)>& prepare) {
+  // The user-interface thread lives in OLE's apartment for the whole run, the window object's
+  // life included: the picture loader, the folder browser, the shell's execution and the rich
+  // edit's clipboard depend on it.
+  fw::CComScope com(fw::CComScope::OLE);
+  CApplicationDlg dlg;
+  if (prepare) prepare(dlg);
+  fw::CWinApp* app = fw::CWinApp::Current();
+  if (app) app->SetMainWindow(&dlg);
+  const INT_PTR result = dlg.DoModal();
+  if (app) app->SetMainWindow(nullptr);
+  return result;
 }
