@@ -338,6 +338,25 @@ class CVanishingDlg : public CPlainDlg {
   }
 };
 
+// Wakes a modal run that waits for good once `milliseconds` have passed, and ends it, so that
+// the test reports it instead of hanging.
+class CWatchdog {
+ public:
+  explicit CWatchdog(UINT milliseconds) : m_id(::SetTimer(nullptr, 0, milliseconds, &Fire)) {}
+  ~CWatchdog() {
+    ::KillTimer(nullptr, m_id);
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the quit a run passed on
+  }
+
+ private:
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    ::PostQuitMessage(0);
+  }
+  UINT_PTR m_id;
+};
+
 TEST(Dialog, ModalRunEndsWhenItsWindowIsDestroyedOtherwise) {
   for (bool destroyOwner : {false, true}) {
     SCOPED_TRACE(destroyOwner ? "owner destroyed" : "dialog destroyed");
@@ -346,8 +365,11 @@ TEST(Dialog, ModalRunEndsWhenItsWindowIsDestroyedOtherwise) {
     CVanishingDlg dlg;
     const HWND hOwner = owner.m_hWnd;
     if (destroyOwner) dlg.m_hDestroy = hOwner;
-    // Without the end of the run this would wait for good.
+    CWatchdog watchdog(3000);
+    const DWORD start = ::GetTickCount();
     EXPECT_EQ(dlg.DoModal(hOwner), -1);
+    // Not only once some later message happens to come.
+    EXPECT_LT(::GetTickCount() - start, 1500u) << "the run went on waiting without its window";
     EXPECT_EQ(dlg.m_hSeenOwner, hOwner);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     if (!destroyOwner) {
