@@ -8,7 +8,6 @@
 
 #include "app/ExecutableFolder.h"
 #include "app/RunLog.h"
-#include "framework/Com.h"
 #include "framework/Format.h"
 #include "framework/Handles.h"
 #include "framework/SystemLibrary.h"
@@ -51,9 +50,6 @@ BOOL CApplicationApp::InitInstance() {
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&controls);
-  // The user-interface thread lives in OLE's apartment for the whole run: the picture loader,
-  // the folder browser, the shell's execution and the rich edit's clipboard depend on it.
-  fw::CComScope com(fw::CComScope::OLE);
 
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, APPLICATION_INSTANCE_NAME);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {

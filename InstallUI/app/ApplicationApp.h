@@ -17,9 +17,9 @@
 
 class CApplicationApp : public fw::CWinApp {
  public:
-  // The main window's modal run, the last step of the start-up. The program's entry supplies
-  // it (the main window sits above this object); without one the start-up ends after its own
-  // steps.
+  // The main window's modal run, the last step of the start-up, with the thread's COM. The
+  // program's entry supplies it (the main window sits above this object); without one the
+  // start-up ends after its own steps.
   using MainWindowRun = void (*)();
   explicit CApplicationApp(MainWindowRun runMainWindow = nullptr);
   ~CApplicationApp() override;

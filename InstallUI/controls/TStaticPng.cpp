@@ -10,6 +10,7 @@ CTStaticPng::~CTStaticPng() { UnsubclassWindow(); }
 void CTStaticPng::OnFinalMessage() {
   ResetWindowState();
   m_bClickable = 0;  // the notify style went with the window
+  m_bSpaceDown = false;  // its Space comes up on no window of ours
   fw::CStatic::OnFinalMessage();
 }
 

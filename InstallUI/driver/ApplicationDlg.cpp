@@ -6,6 +6,7 @@
 #include "app/RunLog.h"
 #include "driver/AboutDlg.h"
 #include "driver/EngineRunner.h"
+#include "framework/Com.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
 
@@ -20,6 +21,10 @@ CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) 
 }
 
 CApplicationDlg::~CApplicationDlg() {
+  // A window that is still there goes first, while the whole object answers it: its handle and
+  // tray icon are cleared as it goes, and nothing it would receive during the stops below finds
+  // the pages gone.
+  if (m_hWnd) DestroyWindow();
   // The pages in the order they were created.
   m_pSelectDlg.reset();
   m_pProcessDlg.reset();
@@ -261,4 +266,18 @@ void CApplicationDlg::OnExit() {
   if (answer != IDOK) return;
   AbortEngine();
   EndDialog(IDOK);
+}
+
+INT_PTR RunMainWindow(const std::function<void(CApplicationDlg&)>& prepare) {
+  // The user-interface thread lives in OLE's apartment for the whole run, the window object's
+  // life included: the picture loader, the folder browser, the shell's execution and the rich
+  // edit's clipboard depend on it.
+  fw::CComScope com(fw::CComScope::OLE);
+  CApplicationDlg dlg;
+  if (prepare) prepare(dlg);
+  fw::CWinApp* app = fw::CWinApp::Current();
+  if (app) app->SetMainWindow(&dlg);
+  const INT_PTR result = dlg.DoModal();
+  if (app) app->SetMainWindow(nullptr);
+  return result;
 }

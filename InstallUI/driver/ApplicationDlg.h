@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -107,3 +108,8 @@ class CApplicationDlg : public CTPageDialog {
   fw::CIcon m_icon;  // owns m_hIcon
   bool m_bExitPromptOpen = false;
 };
+
+// The main window's modal run as the program makes it, from the window object's construction to
+// its destruction: the thread in OLE's apartment throughout, the window the application's main
+// window while it runs. `prepare` sees the object before its run. Returns the run's result.
+INT_PTR RunMainWindow(const std::function<void(CApplicationDlg&)>& prepare = nullptr);

@@ -8,13 +8,8 @@
 namespace {
 
 // The program ends when the main window's modal run does.
-void RunMainWindow() {
-  CApplicationDlg dlg;
-  theApp.SetMainWindow(&dlg);
-  dlg.DoModal();
-  theApp.SetMainWindow(nullptr);
-}
+void RunTheMainWindow() { RunMainWindow(); }
 
 }  // namespace
 
-CApplicationApp theApp(&RunMainWindow);
+CApplicationApp theApp(&RunTheMainWindow);

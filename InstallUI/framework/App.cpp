@@ -27,7 +27,8 @@ void CWinApp::SetMainWindow(CWnd* window) {
 }
 
 HWND CWinApp::MainWindowOfThisThread() const {
-  if (!m_pMainWnd || m_nMainWndThread != ::GetCurrentThreadId()) return nullptr;
+  // The thread first: any other thread stops here and never reads the window object.
+  if (m_nMainWndThread != ::GetCurrentThreadId() || !m_pMainWnd) return nullptr;
   HWND main = m_pMainWnd->m_hWnd;
   return main && ::IsWindow(main) ? main : nullptr;
 }

@@ -149,6 +149,7 @@ TEST(ImageControls, ADialogObjectRunTwiceStartsAfresh) {
   dlg.m_label.MakeClickable();
   MoveCursorOnto(dlg.m_button.m_hWnd);
   ASSERT_EQ(dlg.m_button.m_bHover, 1);
+  dlg.m_label.SendMessage(WM_KEYDOWN, VK_SPACE, 0);  // Space still down on the label
   dlg.DestroyWindow();  // with the mouse still over the button
   EXPECT_EQ(dlg.m_bRegionReady, 0) << "the next window would be rounded at its first paint";
 
@@ -165,6 +166,9 @@ TEST(ImageControls, ADialogObjectRunTwiceStartsAfresh) {
   // The label becomes clickable on its new window too.
   dlg.m_label.MakeClickable();
   EXPECT_TRUE(dlg.m_label.GetStyle() & SS_NOTIFY);
+  // A Space released on the new label was never pressed there: no click.
+  dlg.m_label.SendMessage(WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(dlg.m_nLabelClicks, 0);
 }
 
 struct StateStep {

@@ -27,6 +27,25 @@ BOOL CALLBACK FirstVisible(HWND hWnd, LPARAM out) {
   return FALSE;
 }
 
+// Whether the thread that runs `window` is in a single-threaded apartment, asked on that thread
+// itself: a hook of its window messages looks when the window is sent WM_NULL.
+HRESULT g_apartmentAnswer = E_FAIL;
+LRESULT CALLBACK AskApartment(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_NULL) {
+    g_apartmentAnswer = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(g_apartmentAnswer)) ::CoUninitialize();
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+bool ThreadIsInApartment(HWND window) {
+  HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &AskApartment, nullptr, ::GetWindowThreadProcessId(window, nullptr));
+  if (!hook) return false;
+  g_apartmentAnswer = E_FAIL;
+  ::SendMessageW(window, WM_NULL, 0, 0);
+  ::UnhookWindowsHookEx(hook);
+  return g_apartmentAnswer == RPC_E_CHANGED_MODE;
+}
+
 // Stands in for the main window: the engine finds it by its class and title, its notices go to
 // the real main window object, and the steps the workers send are recorded.
 struct FakeMainWindow {
@@ -250,6 +269,8 @@ TEST_F(Workers, LaunchFailuresShowTheNoticeThenClose) {
     fw::CHandle& thread = Start(c.install);
     HWND notice = WaitForNotice(thread);
     ASSERT_TRUE(notice) << "no notice";
+    // The worker's shell calls need COM, which the program takes on no other thread for it.
+    EXPECT_TRUE(ThreadIsInApartment(notice)) << "the worker runs without COM";
     EXPECT_TRUE(m_window.steps.empty()) << "closes only after the notice";
     EXPECT_EQ(drivertest::ExitCodeAfter(thread.Get(), 0), static_cast<DWORD>(STILL_ACTIVE));
     ::PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDC_BTN_OK, BN_CLICKED), 0);

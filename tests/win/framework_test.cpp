@@ -227,6 +227,52 @@ TEST(Dialog, ReflectsOnlyToItsOwnBoundChildren) {
   other.DestroyWindow();
 }
 
+// A bound child of `parent` that another thread creates and runs until told to end.
+struct ForeignChild {
+  HWND parent = nullptr;
+  HWND child = nullptr;
+  CProbe* probe = nullptr;
+  fw::CEvent ready{TRUE, FALSE};
+  fw::CEvent end{TRUE, FALSE};
+};
+
+unsigned __stdcall RunForeignChild(void* arg) {
+  auto* foreign = static_cast<ForeignChild*>(arg);
+  CProbe probe;
+  // No parent notifications: the parent's thread is not asked for anything.
+  foreign->child = ::CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, foreign->parent,
+                                     reinterpret_cast<HMENU>(903), nullptr, nullptr);
+  if (foreign->child && probe.SubclassWindow(foreign->child)) foreign->probe = &probe;
+  foreign->ready.Set();
+  foreign->end.Wait(INFINITE);
+  ::DestroyWindow(foreign->child);
+  return 0;
+}
+
+TEST(Dialog, NeverReflectsToAChildOfAnotherThread) {
+  CPlainDlg dlg;
+  ASSERT_TRUE(dlg.Create(nullptr));
+  ForeignChild foreign;
+  foreign.parent = dlg.m_hWnd;
+  fw::CHandle thread = fw::StartThread(&RunForeignChild, &foreign);
+  ASSERT_TRUE(thread);
+  ASSERT_TRUE(fw::WaitServicingSentMessages(foreign.ready.Get(), 10000));
+  ASSERT_TRUE(foreign.probe);
+  ASSERT_EQ(::GetDlgItem(dlg.m_hWnd, 903), foreign.child);
+  const LPARAM child = reinterpret_cast<LPARAM>(foreign.child);
+  NMHDR header{foreign.child, 903, 0};
+  HDC dc = ::GetDC(dlg.m_hWnd);
+  ::SendMessageW(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(903, STN_CLICKED), child);
+  ::SendMessageW(dlg.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), child);
+  ::SendMessageW(dlg.m_hWnd, WM_NOTIFY, 903, reinterpret_cast<LPARAM>(&header));
+  ::ReleaseDC(dlg.m_hWnd, dc);
+  // Its map would run here, on this thread, beside its own thread.
+  EXPECT_EQ(foreign.probe->m_nReflected + foreign.probe->m_nColours, 0);
+  foreign.end.Set();
+  EXPECT_TRUE(fw::WaitServicingSentMessages(thread.Get(), 10000));
+  dlg.DestroyWindow();
+}
+
 TEST(Dialog, ObjectGoneFirstDestroysItsWindow) {
   HWND hWnd = nullptr;
   {
@@ -292,6 +338,25 @@ class CVanishingDlg : public CPlainDlg {
   }
 };
 
+// Wakes a modal run that waits for good once `milliseconds` have passed, and ends it, so that
+// the test reports it instead of hanging.
+class CWatchdog {
+ public:
+  explicit CWatchdog(UINT milliseconds) : m_id(::SetTimer(nullptr, 0, milliseconds, &Fire)) {}
+  ~CWatchdog() {
+    ::KillTimer(nullptr, m_id);
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the quit a run passed on
+  }
+
+ private:
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    ::PostQuitMessage(0);
+  }
+  UINT_PTR m_id;
+};
+
 TEST(Dialog, ModalRunEndsWhenItsWindowIsDestroyedOtherwise) {
   for (bool destroyOwner : {false, true}) {
     SCOPED_TRACE(destroyOwner ? "owner destroyed" : "dialog destroyed");
@@ -300,8 +365,11 @@ TEST(Dialog, ModalRunEndsWhenItsWindowIsDestroyedOtherwise) {
     CVanishingDlg dlg;
     const HWND hOwner = owner.m_hWnd;
     if (destroyOwner) dlg.m_hDestroy = hOwner;
-    // Without the end of the run this would wait for good.
+    CWatchdog watchdog(3000);
+    const DWORD start = ::GetTickCount();
     EXPECT_EQ(dlg.DoModal(hOwner), -1);
+    // Not only once some later message happens to come.
+    EXPECT_LT(::GetTickCount() - start, 1500u) << "the run went on waiting without its window";
     EXPECT_EQ(dlg.m_hSeenOwner, hOwner);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     if (!destroyOwner) {

@@ -33,17 +33,15 @@ void CALLBACK RunNextStep(HWND, UINT, UINT_PTR, DWORD) {
   g_steps[g_next++](*g_dlg);
 }
 
-// Runs the main window in `mode`; each step runs 150 ms after the one before. Returns the
-// modal result.
+// Runs the main window in `mode` as the program does; each step runs 150 ms after the one
+// before. Returns the modal result.
 INT_PTR RunScript(int mode, std::vector<Step> steps) {
   const int savedMode = theApp.m_nRunMode;
   theApp.m_nRunMode = mode;
   g_steps = std::move(steps);
   g_next = 0;
-  CApplicationDlg dlg;
-  g_dlg = &dlg;
   UINT_PTR timer = ::SetTimer(nullptr, 0, 150, &RunNextStep);
-  INT_PTR result = dlg.DoModal();
+  INT_PTR result = RunMainWindow([](CApplicationDlg& dlg) { g_dlg = &dlg; });
   ::KillTimer(nullptr, timer);
   g_dlg = nullptr;
   theApp.m_nRunMode = savedMode;

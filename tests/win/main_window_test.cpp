@@ -1,5 +1,6 @@
 // The main window run modally in this process, inspected from a timer while its modal loop runs.
 #include <windows.h>
+#include <ole2.h>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,13 @@ void CALLBACK InspectAndClose(HWND, UINT, UINT_PTR id, DWORD) {
   if (fw::CDialog* dlg = fw::CDialog::FromDialogHandle(main)) dlg->EndDialog(IDOK);
 }
 
-// Runs the main window until the inspection has looked at it; returns the modal result.
-INT_PTR RunMainWindow(std::function<void(HWND)> inspect) {
+// Runs the main window as the program does until the inspection has looked at it; returns the
+// modal result.
+INT_PTR RunAndInspect(std::function<void(HWND)> inspect) {
   g_inspect = std::move(inspect);
   theApp.m_hMainWnd = nullptr;
   UINT_PTR timer = ::SetTimer(nullptr, 0, 200, &InspectAndClose);
-  CApplicationDlg dlg;
-  INT_PTR result = dlg.DoModal();
+  INT_PTR result = RunMainWindow();
   ::KillTimer(nullptr, timer);
   g_inspect = nullptr;
   return result;
@@ -42,7 +43,7 @@ std::wstring Text(HWND hWnd) {
 TEST(MainWindow, TitleAboutEntryAndHandle) {
   theApp.m_strSetupTitle = L"Alpha_Beta_Setup";
   HWND seen = nullptr;
-  INT_PTR result = RunMainWindow([&](HWND main) {
+  INT_PTR result = RunAndInspect([&](HWND main) {
     seen = main;
     EXPECT_EQ(Text(main), L"Alpha_Beta_Setup");
     EXPECT_EQ(Text(::GetDlgItem(main, IDC_LBL_TITLE)), L"Network Adapter");
@@ -67,8 +68,42 @@ TEST(MainWindow, TitleAboutEntryAndHandle) {
 }
 
 TEST(MainWindow, DestroyedOtherwiseEndsTheRunAndClearsTheHandle) {
-  INT_PTR result = RunMainWindow([](HWND main) { ::DestroyWindow(main); });
+  INT_PTR result = RunAndInspect([](HWND main) { ::DestroyWindow(main); });
   EXPECT_EQ(result, -1);
+  EXPECT_EQ(theApp.m_hMainWnd, nullptr);
+}
+
+// What the pieces of the main window rely on: the thread in OLE's apartment (the folder
+// browser, the shell, the picture loader) and the window as the default owner of prompts.
+TEST(MainWindow, RunsInOlesApartmentAsTheApplicationsMainWindow) {
+  HRESULT ole = E_FAIL;
+  HWND owner = nullptr, main = nullptr;
+  RunAndInspect([&](HWND window) {
+    main = window;
+    ole = ::OleInitialize(nullptr);  // S_FALSE: OLE was entered already
+    if (SUCCEEDED(ole)) ::OleUninitialize();
+    owner = fw::CWinApp::Current()->MainWindowOfThisThread();
+  });
+  EXPECT_EQ(ole, S_FALSE);
+  EXPECT_EQ(owner, main);
+  EXPECT_EQ(fw::CWinApp::Current()->MainWindowOfThisThread(), nullptr) << "still the main window after its run";
+  // Left again after the run.
+  const HRESULT after = ::OleInitialize(nullptr);
+  if (SUCCEEDED(after)) ::OleUninitialize();
+  EXPECT_EQ(after, S_OK);
+}
+
+// The object goes while its window is still there: the window goes first, through its own
+// destruction, so its handle is not left behind for the workers.
+TEST(MainWindow, ObjectGoneFirstTakesItsWindowWithIt) {
+  HWND window = nullptr;
+  {
+    CApplicationDlg dlg;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    window = dlg.m_hWnd;
+    ASSERT_EQ(theApp.m_hMainWnd, window);
+  }
+  EXPECT_FALSE(::IsWindow(window));
   EXPECT_EQ(theApp.m_hMainWnd, nullptr);
 }
 
@@ -84,7 +119,7 @@ void CALLBACK PressAboutOk(HWND, UINT, UINT_PTR id, DWORD) {
 TEST(MainWindow, SystemCommandsOpenTheAboutBox) {
   for (WPARAM command : {WPARAM(16), WPARAM(31)}) {
     g_aboutFound = false;
-    RunMainWindow([&](HWND main) {
+    RunAndInspect([&](HWND main) {
       ::SetTimer(nullptr, 0, 200, &PressAboutOk);
       // Returns when the About box has ended.
       ::SendMessageW(main, WM_SYSCOMMAND, command, 0);

@@ -12,6 +12,7 @@
 
 #include "app/ApplicationApp.h"
 #include "controls_support.h"
+#include "framework/Com.h"
 #include "lang/OperateLanguage.h"
 #include "pages/AdapterCheck.h"
 #include "pages/ExitDlg.h"
@@ -85,9 +86,12 @@ class CTempDir {
   std::vector<std::wstring> m_dirs;
 };
 
-// The demo's skin and settings, English texts; everything put back afterwards.
+// The demo's skin and settings, English texts; everything put back afterwards. The pages run
+// in OLE's apartment, as on the program's user-interface thread.
 class PagesTest : public ::testing::Test {
  protected:
+  fw::CComScope m_com{fw::CComScope::OLE};
+
   void SetUp() override {
     static bool loaded = ::LoadLibraryW(L"riched20.dll") != nullptr;
     ASSERT_TRUE(loaded);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/TPicture.h"
+#include "framework/Com.h"
 #include "framework/Thread.h"
 
 // Reads the control's state the way its paint handler does: under the surface lock.
@@ -322,6 +323,8 @@ class PictureTest : public ::testing::Test {
     return true;
   }
 
+  // In OLE's apartment, as on the program's user-interface thread; left after the control.
+  fw::CComScope m_com{fw::CComScope::OLE};
   HWND m_hParent = nullptr;
   HWND m_hStatic = nullptr;
   CTPicture m_picture;
