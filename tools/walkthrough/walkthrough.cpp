@@ -322,6 +322,33 @@ std::string Describe(const CPageView& view) {
   return "page \"" + view.name + "\"" + look + ": " + Utf8(view.texts);
 }
 
+struct CPromptSearch {
+  HWND main;
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK MatchPrompt(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<CPromptSearch*>(lParam);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  if (window == search->main || pid != search->pid || !::IsWindowVisible(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// The texts of another window the program shows beside its main window (a prompt or a notice,
+// which a worker thread opens without an owner); empty when there is none.
+std::wstring OpenPrompt(HWND main, DWORD pid) {
+  CPromptSearch search{main, pid, nullptr};
+  ::EnumWindows(&MatchPrompt, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return {};
+  std::wstring texts;
+  for (HWND c = ::GetWindow(search.found, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (Shown(c) && !Text(c).empty()) texts += (texts.empty() ? L"\"" : L" | \"") + Text(c) + L"\"";
+  return texts.empty() ? L"(no text)" : texts;
+}
+
 // A press and release of the left button over the middle of the control.
 void Click(HWND control) {
   RECT r{};
@@ -422,14 +449,25 @@ class CWalk {
   }
 
   // Waits until the main window shows page `name` (in the finished look when `finished`).
-  bool WaitForPage(const char* name, bool finished, DWORD timeout, CPageView* view) {
+  // Stops early when the program ends or opens a prompt instead.
+  bool WaitForPage(const CProgram& program, const char* name, bool finished, DWORD timeout, CPageView* view) {
     const DWORD start = ::GetTickCount();
+    std::wstring prompt;
+    DWORD code = 0;
+    bool ended = false;
     const bool seen = WaitFor(
         [&] {
           *view = VisiblePage(m_main);
-          return view->name == name && view->finished == finished;
+          if (view->name == name && view->finished == finished) return true;
+          prompt = OpenPrompt(m_main, program.Pid());
+          ended = program.WaitForExit(0, &code);
+          return !prompt.empty() || ended;
         },
-        timeout);
+        timeout) && prompt.empty() && !ended;
+    if (ended) return Fail("the program ended (exit code " + std::to_string(code) + ") instead of showing page \"" + name + "\"");
+    if (!prompt.empty()) {
+      return Fail("a window opened instead of page \"" + std::string(name) + "\": " + Utf8(prompt));
+    }
     if (!seen) {
       std::string look = std::string(name).find("progress") == std::string::npos ? ""
                          : finished                                              ? " in its finished look"
@@ -453,17 +491,17 @@ class CWalk {
     CProgram first;
     Step("Start Application.exe with no argument: no record, so the install options page");
     SayRecord(m_product);
-    if (!StartProgram(first) || !WaitForPage("install options", false, kStepTimeout, &view)) return false;
+    if (!StartProgram(first) || !WaitForPage(first, "install options", false, kStepTimeout, &view)) return false;
     m_shots.Take(m_main, "install_options");
 
     Step("Click Install Now: the install progress page at work");
     Click(::GetDlgItem(view.page, kInstallNow));
-    if (!WaitForPage("install progress", false, kStepTimeout, &view)) return false;
+    if (!WaitForPage(first, "install progress", false, kStepTimeout, &view)) return false;
     m_shots.Take(m_main, "install_working");
     SayRecord(m_product);
 
     Step("Wait for the engine: the install progress page's finished look");
-    if (!WaitForPage("install progress", true, kEngineTimeout, &view)) return false;
+    if (!WaitForPage(first, "install progress", true, kEngineTimeout, &view)) return false;
     m_shots.Take(m_main, "install_finished");
     SayRecord(m_product);
     m_installDir = RecordedDir(m_product);
@@ -487,16 +525,16 @@ class CWalk {
     CPageView view;
     CProgram second;
     Step("Start Application.exe again with no argument: the record is there, so the uninstall confirmation page");
-    if (!StartProgram(second) || !WaitForPage("uninstall confirmation", false, kStepTimeout, &view)) return false;
+    if (!StartProgram(second) || !WaitForPage(second, "uninstall confirmation", false, kStepTimeout, &view)) return false;
     m_shots.Take(m_main, "uninstall_confirmation");
 
     Step("Click Uninstall: the uninstall progress page at work");
     Click(::GetDlgItem(view.page, kUninstall));
-    if (!WaitForPage("uninstall progress", false, kStepTimeout, &view)) return false;
+    if (!WaitForPage(second, "uninstall progress", false, kStepTimeout, &view)) return false;
     m_shots.Take(m_main, "uninstall_working");
 
     Step("Wait for the engine: the uninstall progress page's finished look");
-    if (!WaitForPage("uninstall progress", true, kEngineTimeout, &view)) return false;
+    if (!WaitForPage(second, "uninstall progress", true, kEngineTimeout, &view)) return false;
     m_shots.Take(m_main, "uninstall_finished");
     SayRecord(m_product);
     SayFiles(m_installDir);
