@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Creates the Wine prefix of a build tree once: <build>/wine, for the loader of the chosen Windows
-# build (scripts/wine-env.sh), with no window manager waits (Managed=N) and no Mono/Gecko
-# installer prompts.
+# Creates the Wine prefix of a build tree once: <build>/wine (or the folder named second), for the
+# loader of the chosen Windows build (scripts/wine-env.sh), with no window manager waits
+# (Managed=N) and no Mono/Gecko installer prompts.
 set -euo pipefail
-build=${1:?usage: wine-prefix.sh <build dir>}
+build=${1:?usage: wine-prefix.sh <build dir> [prefix dir]}
+prefix=${2:-$build/wine}
 [ -n "${INSTALLUI_WINE:-}" ] || source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
-export WINEPREFIX="$(cd "$build" && pwd)/wine"
+mkdir -p "$(dirname "$prefix")"
+export WINEPREFIX="$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER="$INSTALLUI_WINE"
 if [ ! -f "$WINEPREFIX/.installui-ready-4" ]; then
   wineserver -k >/dev/null 2>&1 || true

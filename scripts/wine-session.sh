@@ -1,12 +1,13 @@
 # Sourced by the run and test scripts: a display (Xvfb when there is none) and one persistent
 # wineserver for the build tree's prefix, both ended when the calling script exits. Wine runs with
 # the loader that scripts/wine-env.sh chose for this machine.
-# Usage: source scripts/wine-session.sh <build dir>
+# Usage: source scripts/wine-session.sh <build dir> [prefix dir]   (the prefix: <build>/wine)
 
 wine_session_build=${1:?usage: source wine-session.sh <build dir>}
 [ -n "${INSTALLUI_WINE:-}" ] || source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
-bash "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh" "$wine_session_build"
-export WINEPREFIX="$(cd "$wine_session_build" && pwd)/wine"
+wine_session_prefix=${2:-$wine_session_build/wine}
+bash "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh" "$wine_session_build" "$wine_session_prefix"
+export WINEPREFIX="$(cd "$(dirname "$wine_session_prefix")" && pwd)/$(basename "$wine_session_prefix")"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER="$INSTALLUI_WINE"
 
 wine_session_xvfb=""

@@ -30,8 +30,10 @@ bool FileExists(const std::wstring& path) {
   return true;
 }
 
+// `show`: how the started program shows its first window. The engine runs hidden; the product's
+// program is started for the user to see.
 EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const std::wstring& directory,
-                           const std::wstring& parameters, bool wait) {
+                           const std::wstring& parameters, bool wait, int show = SW_HIDE) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof(info);
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -39,7 +41,7 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
   info.lpFile = file.c_str();
   info.lpParameters = parameters.c_str();
   info.lpDirectory = directory.c_str();
-  info.nShow = SW_HIDE;
+  info.nShow = show;
   RunLog(L"starting %ls, verb %ls, working folder %ls, parameters: %ls", file.c_str(),
          info.lpVerb ? info.lpVerb : L"(default)", directory.c_str(), parameters.c_str());
   BOOL executed = ::ShellExecuteExW(&info);
@@ -163,8 +165,10 @@ BOOL LaunchUninstallEngine(CApplicationDlg* dlg) { return LaunchUninstall(dlg) =
 
 void LaunchInstalledProgram(CApplicationDlg* dlg) {
   const std::wstring file = engine::InstalledProgramPath(theApp.m_strInstallDir, theApp.m_strProgramName);
+  // Not hidden as the engine is: a program started hidden keeps its first window hidden, and
+  // the user who pressed Done would see nothing start.
   if (FileExists(file))
-    RunEngine(dlg, file, theApp.m_strInstallDir, L"", FALSE);
+    RunEngineProcess(dlg, file, theApp.m_strInstallDir, L"", false, SW_SHOWNORMAL);
   else
     RunLog(L"%ls not found: nothing started", file.c_str());
 }

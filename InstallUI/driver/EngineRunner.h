@@ -21,5 +21,5 @@ BOOL RunEngine(CApplicationDlg* dlg, const std::wstring& file, const std::wstrin
 BOOL LaunchInstallEngine(CApplicationDlg* dlg);
 BOOL LaunchUninstallEngine(CApplicationDlg* dlg);
 
-// Starts <install dir>\<program>.exe when it exists, without waiting.
+// Starts <install dir>\<program>.exe when it exists, shown normally, without waiting.
 void LaunchInstalledProgram(CApplicationDlg* dlg);
