@@ -211,19 +211,11 @@ bool CTPicture::Draw() {
   if (m_bIsGif && state.m_frames.size() > 1) {
     // One thread per control: a second one would draw over the first and lose its handle.
     if (m_hThread || !state.m_hStopEvent) return false;
-    state.m_hWnd = m_hWnd;
-    // The thread's own share of the state, released by the thread when it ends.
-    auto share = std::make_unique<std::shared_ptr<CPictureState>>(m_state);
-    fw::CHandle thread = fw::StartThread(&CTPicture::AnimationThreadProc, share.get(), true);
-    if (!thread) return false;
-    if (::ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
-      // It never ran, so it holds nothing; its share goes with `share`.
-      ::TerminateThread(thread.Get(), 0);
-      return false;
+    if (m_hWnd && !::IsWindowVisible(m_hWnd)) {
+      m_bStartOnPaint = TRUE;
+      return true;
     }
-    share.release();  // the thread's now
-    m_hThread = std::move(thread);
-    return true;
+    return StartAnimation();
   }
   if (!m_pPicture) return false;
   bool bRendered = false;
@@ -235,7 +227,25 @@ bool CTPicture::Draw() {
   return bRendered;
 }
 
+bool CTPicture::StartAnimation() {
+  m_bStartOnPaint = FALSE;
+  m_state->m_hWnd = m_hWnd;
+  // The thread's own share of the state, released by the thread when it ends.
+  auto share = std::make_unique<std::shared_ptr<CPictureState>>(m_state);
+  fw::CHandle thread = fw::StartThread(&CTPicture::AnimationThreadProc, share.get(), true);
+  if (!thread) return false;
+  if (::ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
+    // It never ran, so it holds nothing; its share goes with `share`.
+    ::TerminateThread(thread.Get(), 0);
+    return false;
+  }
+  share.release();  // the thread's now
+  m_hThread = std::move(thread);
+  return true;
+}
+
 void CTPicture::Stop() {
+  m_bStartOnPaint = FALSE;
   CPictureState& state = *m_state;
   state.m_bStop = 1;
   state.m_hStopEvent.Set();
@@ -338,6 +348,7 @@ void CPictureState::DisposeFrame(const gif_frame& frame) {
 }
 
 LRESULT CTPicture::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
+  if (m_bStartOnPaint) StartAnimation();
   fw::CPaintDC dc(m_hWnd);
   CPictureState& state = *m_state;
   fw::CLock lock(state.m_lock);

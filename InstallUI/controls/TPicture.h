@@ -102,7 +102,9 @@ class CTPicture final : public fw::CStatic {
   // stays the caller's. A GIF of more than MAX_GIF_FRAMES frames is refused.
   bool LoadFromMemory(HGLOBAL hData, DWORD nSize);
   // Starts the animation of an animated GIF, or renders the single picture. True when the
-  // animation started or the picture was rendered.
+  // animation started or the picture was rendered. On a control that is not visible (a page
+  // prepared while hidden) the animation starts at its first paint: until then it costs no
+  // thread.
   bool Draw();
   // Stops the animation thread, waiting for it at most STOP_WAIT_MS.
   void Stop();
@@ -134,10 +136,12 @@ class CTPicture final : public fw::CStatic {
   void ReleaseContent();
 
   static unsigned __stdcall AnimationThreadProc(void* pParam);
+  bool StartAnimation();
 
   std::shared_ptr<CPictureState> m_state = std::make_shared<CPictureState>();
   BOOL m_bIsGif = FALSE;
   BOOL m_bReady = FALSE;
+  BOOL m_bStartOnPaint = FALSE;  // Draw came while the control was not visible
   fw::CHandle m_hThread;
   IPicture* m_pPicture = nullptr;  // owned
   CGifFrameSplitter m_splitter;

@@ -285,7 +285,7 @@ std::vector<uint8_t> FastTwoFrames(bool bControlExtension = true) {
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
+    m_hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(m_hParent);
     m_hStatic = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 5, 5, m_hParent, nullptr,
                                   nullptr, nullptr);
@@ -442,6 +442,27 @@ TEST_F(PictureTest, LoadThatFailsEarlyLeavesTheAnimationPlaying) {
     EXPECT_TRUE(KeepsAdvancing());
   }
   ::DeleteFileW(empty.c_str());
+}
+
+// A page prepared while hidden costs no animation thread until it is shown and painted.
+TEST_F(PictureTest, HiddenControlStartsItsAnimationWhenFirstPainted) {
+  ::ShowWindow(m_hParent, SW_HIDE);
+  ASSERT_TRUE(m_picture.Load(SkinFile("finish.gif")));
+  EXPECT_TRUE(m_picture.Draw());
+  EXPECT_FALSE(m_inspect.Thread());
+  ::ShowWindow(m_hParent, SW_SHOWNOACTIVATE);
+  ::UpdateWindow(m_hParent);
+  ::UpdateWindow(m_hStatic);
+  EXPECT_TRUE(m_inspect.Thread());
+  EXPECT_TRUE(KeepsAdvancing());
+  // Stopped before it was ever shown: nothing starts later.
+  ::ShowWindow(m_hParent, SW_HIDE);
+  ASSERT_TRUE(m_picture.Load(SkinFile("install_process.gif")));
+  EXPECT_TRUE(m_picture.Draw());
+  m_picture.Stop();
+  ::ShowWindow(m_hParent, SW_SHOWNOACTIVATE);
+  ::UpdateWindow(m_hStatic);
+  EXPECT_FALSE(m_inspect.Thread());
 }
 
 TEST_F(PictureTest, OneAnimationThreadAtATime) {
