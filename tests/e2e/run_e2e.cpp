@@ -36,7 +36,7 @@ constexpr int kUninstall = 1015, kUninstallCancel = 1019, kUninstalling = 1022, 
 constexpr int kClose = 1001, kExitQuestion = 1010, kOk = 1011, kExitCancel = 1012, kNotice = 1017;
 
 // How long the stand-in engine works in an ordinary run, and in a run the user interrupts.
-constexpr int kWork = 1500;
+constexpr int kWork = 2000;
 constexpr int kLongWork = 60000;
 // Generous bounds for what takes a moment: a whole engine run, the end of the program.
 constexpr DWORD kRunTimeout = 30000;
@@ -51,6 +51,8 @@ struct Names {
 };
 const Names kDemo{L"Morva", L"KorbiNet", L"KorbiNet"};
 const Names kOther{L"Tessera Labs", L"Lumen Link", L"Lumen"};
+// Names beyond ASCII, and a program name with a blank.
+const Names kWide{L"T\u00f6rnqvist", L"Lumen \u7f51\u5361", L"Lumen Go"};
 
 std::string Narrow(const std::wstring& text) {
   int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -168,6 +170,7 @@ class CScene {
     ::WritePrivateProfileStringW(L"Setting", L"register_company", m_names.company, settings.c_str());
     ::WritePrivateProfileStringW(L"Setting", L"register_product", m_names.product, settings.c_str());
     ::WritePrivateProfileStringW(L"Setting", L"program_name", m_names.program, settings.c_str());
+    ::WritePrivateProfileStringW(L"Setting", L"register_guid", Guid().c_str(), settings.c_str());
     Behave("normal", kWork);
   }
   ~CScene() {
@@ -212,6 +215,20 @@ class CScene {
     e2e::DeleteTree(dir + L"Setup");
     m_exe = dir + L"app\\Application.exe";
     m_engineDir = dir;
+    Behave("normal", kWork);
+  }
+
+  // The engine only in the folder a real engine keeps for removals, named after the product
+  // code: <Program Files>\InstallShield Installation Information\{<guid>}\, with the package's
+  // settings beside it.
+  void MoveEngineToInstallShieldFolder() {
+    const std::wstring dir = m_package.Dir();
+    const std::wstring folder = InstallShieldFolder();
+    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    ::CopyFileW((dir + L"Setup\\setup.exe").c_str(), (folder + L"\\setup.exe").c_str(), FALSE);
+    e2e::CopyTree(dir + L"Setting", folder + L"\\Setting");
+    ::DeleteFileW((dir + L"Setup\\setup.exe").c_str());
+    m_engineDir = folder + L"\\";
     Behave("normal", kWork);
   }
 
@@ -308,7 +325,17 @@ class CScene {
   }
 
  private:
+  static std::wstring Guid() {
+    wchar_t tail[16] = {};
+    ::wsprintfW(tail, L"%012lX", ::GetCurrentProcessId());
+    return std::wstring(L"E2E0D1A5-0000-4000-8000-") + tail;
+  }
+  static std::wstring InstallShieldFolder() {
+    return ProgramFiles() + L"\\InstallShield Installation Information\\{" + Guid() + L"}";
+  }
   void Clear() const {
+    e2e::DeleteTree(InstallShieldFolder());
+    ::RemoveDirectoryW((ProgramFiles() + L"\\InstallShield Installation Information").c_str());  // when empty
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\") + m_names.company).c_str());
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\") + m_names.company).c_str());
     e2e::DeleteTree(CompanyDir());
@@ -366,10 +393,13 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
   const struct {
     const char* name;
     Names names;
-    bool choose;  // a folder chosen in the browser, not the default one
+    bool choose;   // a folder chosen in the browser, not the default one
+    bool product;  // the product program is there when the user presses Done
   } cases[] = {
-      {"demo names, default folder", kDemo, false},
-      {"other names, chosen folder", kOther, true},
+      {"demo names, default folder", kDemo, false, true},
+      {"other names, chosen folder", kOther, true, true},
+      {"names beyond ASCII", kWide, false, true},
+      {"the product program gone before Done: nothing started", kOther, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -385,9 +415,10 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     ClickOn(::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow));
     ASSERT_TRUE(WaitForLook(*run, true, Look::Working, e2e::kStepTimeout)) << "no working look";
     EXPECT_FALSE(Visible(Page(run->Main(), kInstallNow)));
-    if (!c.choose) e2e::SaveScreenshot(run->Main(), L"run_install_working");
+    const bool shoot = &c == &cases[0];
+    if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_working");
     ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "no finished look";
-    if (!c.choose) {
+    if (shoot) {
       ::Sleep(300);
       e2e::SaveScreenshot(run->Main(), L"run_install_finished");
     }
@@ -396,10 +427,15 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     EXPECT_EQ(Narrow(recorded), Narrow(expected));
     EXPECT_TRUE(scene.HasProductFiles(expected));
 
+    if (!c.product) {
+      ASSERT_TRUE(::DeleteFileW((expected + L"\\" + scene.ProgramFile()).c_str()));
+    }
     ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
     EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "Done ends the program";
     HANDLE product = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (product = scene.OpenStarted(scene.ProgramFile())) != nullptr; }, kEndTimeout))
+    EXPECT_EQ(WaitFor([&] { return (product = scene.OpenStarted(scene.ProgramFile())) != nullptr; },
+                      c.product ? kEndTimeout : 1000),
+              c.product)
         << "Done starts the product";
     if (product) {
       EXPECT_EQ(Narrow(ImagePath(product)), Narrow(expected + L"\\" + scene.ProgramFile()));
@@ -422,6 +458,7 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
       {"other names in a chosen folder: the chosen folder stays", kOther, true, nullptr, false, nullptr},
       {"a sibling product keeps the company folder", kOther, false, L"Other Product", false, nullptr},
       {"a product folder named in other case stays", kDemo, false, nullptr, true, nullptr},
+      {"names beyond ASCII", kWide, false, nullptr, false, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,17 +505,22 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
   const struct {
     const char* name;
     bool install;
+    const char* mode;
     bool confirm;
+    bool stops;  // confirmed: the engine the program started still runs and is stopped
   } cases[] = {
-      {"install, confirmed: aborted, no record", true, true},
-      {"removal, confirmed: aborted, record and files stay", false, true},
-      {"install, declined: the engine runs on", true, false},
-      {"removal, declined: the engine runs on", false, false},
+      {"install, confirmed: aborted, no record", true, "normal", true, true},
+      {"removal, confirmed: aborted, record and files stay", false, "normal", true, true},
+      {"install, declined: the engine runs on", true, "normal", false, false},
+      {"removal, declined: the engine runs on", false, "normal", false, false},
+      // The started process has ended and its child works on: nothing to stop, the record stays.
+      {"install, confirmed while a child of the engine works", true, "child-notice", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
-    scene.Behave("normal", c.confirm ? kLongWork : 3000);
+    // Long enough for the prompt to be answered while the engine works.
+    scene.Behave(c.mode, c.confirm ? kLongWork : 4000);
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
@@ -488,21 +530,30 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
     HANDLE engine = scene.WaitForEngine();
     ASSERT_TRUE(engine) << "the engine does not run";
+    DWORD code = 99;
+    if (c.confirm && !c.stops) {
+      EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the started process ends";
+    }
     AnswerExitPrompt(*run, c.confirm);
     if (c.confirm) {
-      DWORD code = 99;
       EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program ends";
-      EXPECT_TRUE(Ended(engine, kEndTimeout, &code)) << "the engine is stopped";
-      EXPECT_EQ(code, 0u);
-      EXPECT_EQ(scene.Record(), !c.install);
+      if (c.stops) {
+        EXPECT_TRUE(Ended(engine, kEndTimeout, &code)) << "the engine is stopped";
+        EXPECT_EQ(code, 0u);
+      } else {
+        HANDLE child = scene.OpenStarted(L"setup.exe");
+        EXPECT_TRUE(child && !Ended(child, 0)) << "what the program did not start runs on";
+        if (child) ::CloseHandle(child);
+      }
+      const bool aborted = c.stops;
+      EXPECT_EQ(scene.Record(), !(c.install && aborted));
       EXPECT_EQ(scene.HasProductFiles(dir), !c.install);
       run.reset();
-      ExpectNextStart(scene, c.install);
+      ExpectNextStart(scene, c.install && aborted);
     } else {
       EXPECT_TRUE(e2e::NoPrompt(run->Main()));
-      EXPECT_FALSE(Ended(engine, 0)) << "the engine runs on";
-      EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working);
-      EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "and finishes";
+      EXPECT_FALSE(run->App().WaitForExit(0)) << "the program runs on";
+      EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "and the engine's run finishes";
       EXPECT_EQ(scene.Record(), c.install);
       EXPECT_EQ(scene.HasProductFiles(dir), c.install);
       EXPECT_EQ(Exists(dir), c.install);
@@ -581,27 +632,32 @@ TEST(Run, EngineMisbehaviours) {
   }
 }
 
-TEST(Run, LaunchFailures) {
+// Where the engine is looked for, and a launch that fails: its notice, then the end of the run.
+TEST(Run, EngineLaunch) {
+  enum Engine { kNowhere, kParentFolder, kInstallShieldFolder };
   const struct {
     const char* name;
     bool install;
-    bool parentEngine;    // the engine lies in the parent folder of the program's; else nowhere
-    bool leaveByPrompt;   // the user leaves through the exit prompt while the notice is open
+    Engine engine;          // where the only engine lies
+    bool leaveByPrompt;     // the user leaves through the exit prompt while the notice is open
     const wchar_t* notice;  // null: the engine runs
   } cases[] = {
-      {"install without Setup\\setup.exe", true, false, false, L"Cann't launch the installation program!"},
-      {"install, exit prompt over the notice", true, false, true, L"Cann't launch the installation program!"},
-      {"removal without any engine", false, false, false, L"Cann't launch the uninstallation program!"},
-      {"install never looks in the parent folder", true, true, false, L"Cann't launch the installation program!"},
-      {"removal with the engine in the parent folder", false, true, false, nullptr},
+      {"install without Setup\\setup.exe", true, kNowhere, false, L"Cann't launch the installation program!"},
+      {"install, exit prompt over the notice", true, kNowhere, true, L"Cann't launch the installation program!"},
+      {"removal without any engine", false, kNowhere, false, L"Cann't launch the uninstallation program!"},
+      {"install never looks in the parent folder", true, kParentFolder, false, L"Cann't launch the installation program!"},
+      {"removal with the engine in the parent folder", false, kParentFolder, false, nullptr},
+      {"removal with the engine kept under the product code", false, kInstallShieldFolder, false, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
-    if (c.parentEngine) {
+    if (c.engine == kParentFolder) {
       scene.MoveEngineToParentFolder();
+    } else if (c.engine == kInstallShieldFolder) {
+      scene.MoveEngineToInstallShieldFolder();
     } else {
       ASSERT_TRUE(::DeleteFileW((scene.Package().Dir() + L"Setup\\setup.exe").c_str()));
     }
@@ -641,32 +697,39 @@ TEST(Run, RunningProductIsStoppedFirst) {
     const char* name;
     bool install;
     const wchar_t* program;
+    bool copy;  // a copy of the product program runs, started after the front end
   } cases[] = {
-      {"install", true, L"Lumen"},
-      {"removal", false, L"Lumen"},
-      {"named like the front end", true, L"Application"},
-      {"named like the engine", true, L"setup"},
-      {"named like the engine, removal", false, L"setup"},
+      {"install", true, L"Lumen", true},
+      {"removal", false, L"Lumen", true},
+      {"named like the front end", true, L"Application", true},
+      {"named like the front end, no other copy", true, L"Application", false},
+      {"named like the engine", true, L"setup", true},
+      {"named like the engine, removal", false, L"setup", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(Names{kOther.company, kOther.product, c.program});
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
-    HANDLE running = scene.StartRunningCopy(scene.ProgramFile());
-    ASSERT_TRUE(running);
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
-    EXPECT_FALSE(Ended(running, 0));
+    HANDLE running = c.copy ? scene.StartRunningCopy(scene.ProgramFile()) : nullptr;
+    if (c.copy) {
+      ASSERT_TRUE(running);
+      EXPECT_FALSE(Ended(running, 0));
+    }
     ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
                       : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
-    DWORD code = 99;
-    EXPECT_TRUE(Ended(running, kRunTimeout, &code)) << "the running copy is stopped";
-    EXPECT_EQ(code, 0u);
+    if (running) {
+      DWORD code = 99;
+      EXPECT_TRUE(Ended(running, kRunTimeout, &code)) << "the running copy is stopped";
+      EXPECT_EQ(code, 0u);
+      ::CloseHandle(running);
+    }
     EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run goes on to its end";
+    EXPECT_FALSE(run->App().WaitForExit(0)) << "the front end runs on";
     EXPECT_EQ(scene.Record(), c.install);
     EXPECT_EQ(scene.HasProductFiles(dir), c.install);
-    ::CloseHandle(running);
   }
 }
 
