@@ -305,12 +305,11 @@ class CScene {
     return true;
   }
 
-  // A copy of the product program named `file`, running from a folder of the package.
-  HANDLE StartRunningCopy(const std::wstring& file) {
-    const std::wstring dir = m_package.Dir() + L"running";
+  // The product program running from `dir` (a copy of it when it is not there).
+  HANDLE StartRunningCopy(const std::wstring& dir) {
     ::CreateDirectoryW(dir.c_str(), nullptr);
-    const std::wstring exe = dir + L"\\" + file;
-    ::CopyFileW((m_engineDir + L"payload\\program.exe").c_str(), exe.c_str(), FALSE);
+    const std::wstring exe = dir + L"\\" + ProgramFile();
+    ::CopyFileW((m_engineDir + L"payload\\program.exe").c_str(), exe.c_str(), TRUE);
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     si.dwFlags = STARTF_USESHOWWINDOW;
@@ -502,25 +501,33 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
 
 // The user leaves through the exit prompt while the engine works.
 TEST(Run, ExitPromptWhileTheEngineWorks) {
+  enum Until { kAtOnce, kEngineEnded, kFinished };
   const struct {
     const char* name;
     bool install;
     const char* mode;
+    Until until;  // how long the prompt stays open before it is answered
     bool confirm;
-    bool stops;  // confirmed: the engine the program started still runs and is stopped
+    bool stops;   // the engine the program started is stopped
+    bool record;  // afterwards
+    bool files;
   } cases[] = {
-      {"install, confirmed: aborted, no record", true, "normal", true, true},
-      {"removal, confirmed: aborted, record and files stay", false, "normal", true, true},
-      {"install, declined: the engine runs on", true, "normal", false, false},
-      {"removal, declined: the engine runs on", false, "normal", false, false},
+      {"install, confirmed: aborted, no record", true, "normal", kAtOnce, true, true, false, false},
+      {"removal, confirmed: aborted, record and files stay", false, "normal", kAtOnce, true, true, true, true},
+      {"install, declined: the engine runs on", true, "normal", kAtOnce, false, false, true, true},
+      {"removal, declined: the engine runs on", false, "normal", kAtOnce, false, false, false, false},
       // The started process has ended and its child works on: nothing to stop, the record stays.
-      {"install, confirmed while a child of the engine works", true, "child-notice", true, false},
+      {"install, confirmed while a child of the engine works", true, "child-notice", kEngineEnded, true, false, true,
+       false},
+      // The run finishes behind the open prompt: what it did stands.
+      {"install, confirmed after the run finished", true, "normal", kFinished, true, false, true, true},
+      {"removal, confirmed after the run finished", false, "normal", kFinished, true, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
     // Long enough for the prompt to be answered while the engine works.
-    scene.Behave(c.mode, c.confirm ? kLongWork : 4000);
+    scene.Behave(c.mode, c.stops || c.until == kEngineEnded ? kLongWork : 4000);
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
@@ -530,33 +537,41 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
     HANDLE engine = scene.WaitForEngine();
     ASSERT_TRUE(engine) << "the engine does not run";
+
+    ClickOn(::GetDlgItem(run->Main(), kClose));
+    HWND prompt = WaitForWindowWith(*run, kExitQuestion);
+    ASSERT_TRUE(prompt) << "no exit prompt";
     DWORD code = 99;
-    if (c.confirm && !c.stops) {
+    if (c.until == kEngineEnded) {
       EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the started process ends";
+    } else if (c.until == kFinished) {
+      EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run finishes behind the prompt";
     }
-    AnswerExitPrompt(*run, c.confirm);
+    ClickOn(::GetDlgItem(prompt, c.confirm ? kOk : kExitCancel));
+
     if (c.confirm) {
       EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program ends";
       if (c.stops) {
         EXPECT_TRUE(Ended(engine, kEndTimeout, &code)) << "the engine is stopped";
         EXPECT_EQ(code, 0u);
-      } else {
+      } else if (c.until == kEngineEnded) {
         HANDLE child = scene.OpenStarted(L"setup.exe");
         EXPECT_TRUE(child && !Ended(child, 0)) << "what the program did not start runs on";
         if (child) ::CloseHandle(child);
       }
-      const bool aborted = c.stops;
-      EXPECT_EQ(scene.Record(), !(c.install && aborted));
-      EXPECT_EQ(scene.HasProductFiles(dir), !c.install);
-      run.reset();
-      ExpectNextStart(scene, c.install && aborted);
     } else {
       EXPECT_TRUE(e2e::NoPrompt(run->Main()));
       EXPECT_FALSE(run->App().WaitForExit(0)) << "the program runs on";
       EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "and the engine's run finishes";
-      EXPECT_EQ(scene.Record(), c.install);
-      EXPECT_EQ(scene.HasProductFiles(dir), c.install);
-      EXPECT_EQ(Exists(dir), c.install);
+    }
+    EXPECT_EQ(scene.Record(), c.record);
+    EXPECT_EQ(scene.HasProductFiles(dir), c.files);
+    if (!c.install) {
+      EXPECT_EQ(Exists(dir), c.files) << "the folders go with a removal";
+    }
+    if (c.confirm) {
+      run.reset();
+      ExpectNextStart(scene, !c.record);
     }
     ::CloseHandle(engine);
   }
@@ -693,28 +708,33 @@ TEST(Run, EngineLaunch) {
 // A running copy of the product program is stopped before the engine starts; the program never
 // stops itself or its engine, whatever the product program is called.
 TEST(Run, RunningProductIsStoppedFirst) {
+  enum Copy { kNone, kElsewhere, kInstalled };
   const struct {
     const char* name;
     bool install;
     const wchar_t* program;
-    bool copy;  // a copy of the product program runs, started after the front end
+    Copy copy;  // where a copy of the product program runs, started after the front end
   } cases[] = {
-      {"install", true, L"Lumen", true},
-      {"removal", false, L"Lumen", true},
-      {"named like the front end", true, L"Application", true},
-      {"named like the front end, no other copy", true, L"Application", false},
-      {"named like the engine", true, L"setup", true},
-      {"named like the engine, removal", false, L"setup", true},
+      {"install", true, L"Lumen", kElsewhere},
+      {"removal", false, L"Lumen", kElsewhere},
+      {"removal while it runs from the installation folder", false, L"Lumen", kInstalled},
+      {"installing again while it runs from the installation folder", true, L"Lumen", kInstalled},
+      {"named like the front end", true, L"Application", kElsewhere},
+      {"named like the front end, no other copy", true, L"Application", kNone},
+      {"named like the engine", true, L"setup", kElsewhere},
+      {"named like the engine, removal", false, L"setup", kElsewhere},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(Names{kOther.company, kOther.product, c.program});
     const std::wstring dir = scene.DefaultDir();
-    if (!c.install) scene.PlantInstallation(dir);
-    std::unique_ptr<CRun> run = scene.Start();
+    if (!c.install || c.copy == kInstalled) scene.PlantInstallation(dir);
+    // Installing again over a recorded installation is asked for on the command line.
+    std::unique_ptr<CRun> run = scene.Start(c.install ? L"-i" : L"");
     ASSERT_TRUE(run);
-    HANDLE running = c.copy ? scene.StartRunningCopy(scene.ProgramFile()) : nullptr;
-    if (c.copy) {
+    HANDLE running = nullptr;
+    if (c.copy != kNone) {
+      running = scene.StartRunningCopy(c.copy == kInstalled ? dir : scene.Package().Dir() + L"running");
       ASSERT_TRUE(running);
       EXPECT_FALSE(Ended(running, 0));
     }
@@ -730,6 +750,7 @@ TEST(Run, RunningProductIsStoppedFirst) {
     EXPECT_FALSE(run->App().WaitForExit(0)) << "the front end runs on";
     EXPECT_EQ(scene.Record(), c.install);
     EXPECT_EQ(scene.HasProductFiles(dir), c.install);
+    EXPECT_EQ(Exists(dir), c.install);
   }
 }
 
