@@ -44,15 +44,17 @@ constexpr DWORD kEndTimeout = 10000;
 
 const wchar_t* const kDriverFiles[] = {L"netadapter.inf", L"netadapter.sys", L"netadapter.cat"};
 
+// The names a package's settings give: registry and folders, the record's value, the program.
 struct Names {
   const wchar_t* company;
   const wchar_t* product;
   const wchar_t* program;
+  const wchar_t* value;
 };
-const Names kDemo{L"Morva", L"KorbiNet", L"KorbiNet"};
-const Names kOther{L"Tessera Labs", L"Lumen Link", L"Lumen"};
+const Names kDemo{L"Morva", L"KorbiNet", L"KorbiNet", L"InstallDir"};
+const Names kOther{L"Tessera Labs", L"Lumen Link", L"Lumen", L"Location"};
 // Names beyond ASCII, and a program name with a blank.
-const Names kWide{L"T\u00f6rnqvist", L"Lumen \u7f51\u5361", L"Lumen Go"};
+const Names kWide{L"T\u00f6rnqvist", L"Lumen \u7f51\u5361", L"Lumen Go", L"InstallDir"};
 
 std::string Narrow(const std::wstring& text) {
   int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -111,7 +113,7 @@ BOOL CALLBACK MatchWindowWith(HWND window, LPARAM lParam) {
 }
 
 // A visible top-level window of process `pid`, other than `main`, with a control `id`. A
-// worker's notice has no owner, so the main window's prompts are not enough.
+// worker's notice belongs to the worker's thread, not to the main window.
 HWND WindowWith(DWORD pid, HWND main, int id) {
   CWindowSearch search{pid, main, id, nullptr};
   ::EnumWindows(&MatchWindowWith, reinterpret_cast<LPARAM>(&search));
@@ -135,7 +137,7 @@ Look LookOf(HWND main, bool install) {
   const bool status = Visible(::GetDlgItem(page, install ? kInstalling : kUninstalling));
   if (done && !status) return Look::Finished;
   if (!done && status) return Look::Working;
-  return Look::Hidden;
+  return Look::Hidden;  // half of each: no look at all
 }
 
 bool WaitForLook(CRun& run, bool install, Look look, DWORD milliseconds) {
@@ -170,6 +172,7 @@ class CScene {
     ::WritePrivateProfileStringW(L"Setting", L"register_company", m_names.company, settings.c_str());
     ::WritePrivateProfileStringW(L"Setting", L"register_product", m_names.product, settings.c_str());
     ::WritePrivateProfileStringW(L"Setting", L"program_name", m_names.program, settings.c_str());
+    ::WritePrivateProfileStringW(L"Setting", L"register_install_dir", m_names.value, settings.c_str());
     ::WritePrivateProfileStringW(L"Setting", L"register_guid", Guid().c_str(), settings.c_str());
     Behave("normal", kWork);
   }
@@ -181,7 +184,6 @@ class CScene {
   CScene& operator=(const CScene&) = delete;
 
   e2e::CScratchPackage& Package() { return m_package; }
-  const Names& Name() const { return m_names; }
   std::wstring DefaultDir() const { return ProgramFiles() + L"\\" + m_names.company + L"\\" + m_names.product; }
   std::wstring CompanyDir() const { return ProgramFiles() + L"\\" + m_names.company; }
   // A folder the user may choose, made for the scene.
@@ -240,7 +242,7 @@ class CScene {
   bool Record(std::wstring* dir = nullptr) const {
     wchar_t data[MAX_PATH] = {};
     DWORD bytes = sizeof(data) - sizeof(wchar_t);
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, data, &bytes) !=
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), m_names.value, RRF_RT_REG_SZ, nullptr, data, &bytes) !=
         ERROR_SUCCESS)
       return false;
     if (dir) *dir = data;
@@ -271,7 +273,7 @@ class CScene {
     ::CloseHandle(::CreateFileW((dir + L"\\user.cfg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     HKEY key = nullptr;
     ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    ::RegSetValueExW(key, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
+    ::RegSetValueExW(key, m_names.value, 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
                      static_cast<DWORD>((dir.size() + 1) * sizeof(wchar_t)));
     ::RegCloseKey(key);
   }
@@ -516,6 +518,11 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
       {"removal, confirmed: aborted, record and files stay", false, "normal", kAtOnce, true, true, true, true},
       {"install, declined: the engine runs on", true, "normal", kAtOnce, false, false, true, true},
       {"removal, declined: the engine runs on", false, "normal", kAtOnce, false, false, false, false},
+      // The finished notice came before the work: still an interrupted run.
+      {"install, notice first, confirmed: aborted", true, "notice-first", kAtOnce, true, true, false, false},
+      {"removal, notice first, confirmed: aborted", false, "notice-first", kAtOnce, true, true, true, true},
+      {"install, a notice with wParam 2 first, confirmed: aborted", true, "wparam2-first", kAtOnce, true, true, false,
+       false},
       // The started process has ended and its child works on: nothing to stop, the record stays.
       {"install, confirmed while a child of the engine works", true, "child-notice", kEngineEnded, true, false, true,
        false},
@@ -726,7 +733,7 @@ TEST(Run, RunningProductIsStoppedFirst) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CScene scene(Names{kOther.company, kOther.product, c.program});
+    CScene scene(Names{kOther.company, kOther.product, c.program, kOther.value});
     const std::wstring dir = scene.DefaultDir();
     if (!c.install || c.copy == kInstalled) scene.PlantInstallation(dir);
     // Installing again over a recorded installation is asked for on the command line.
