@@ -394,13 +394,16 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
   const struct {
     const char* name;
     Names names;
-    bool choose;   // a folder chosen in the browser, not the default one
-    bool product;  // the product program is there when the user presses Done
+    bool choose;          // a folder chosen in the browser, not the default one
+    const wchar_t* below;  // the chosen folder lies that far below the scene's folder
+    bool product;         // the product program is there when the user presses Done
   } cases[] = {
-      {"demo names, default folder", kDemo, false, true},
-      {"other names, chosen folder", kOther, true, true},
-      {"names beyond ASCII", kWide, false, true},
-      {"the product program gone before Done: nothing started", kOther, false, false},
+      {"demo names, default folder", kDemo, false, L"", true},
+      {"other names, chosen folder", kOther, true, L"", true},
+      {"a chosen folder deep enough for a record of over 129 characters", kOther, true,
+       L"\\a folder name long enough to push the installation directory well past half of a path's room", true},
+      {"names beyond ASCII", kWide, false, L"", true},
+      {"the product program gone before Done: nothing started", kOther, false, L"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -409,9 +412,13 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
     if (c.choose) {
-      const std::wstring root = scene.ChosenRoot();
+      const std::wstring root = scene.ChosenRoot() + c.below;
+      ASSERT_TRUE(::CreateDirectoryW(root.c_str(), nullptr) || !*c.below);
       ChooseFolder(*run, root);
       expected = root + L"\\" + c.names.company + L"\\" + c.names.product;
+      if (*c.below) {
+        ASSERT_GT(expected.size(), 129u);
+      }
     }
     ClickOn(::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow));
     ASSERT_TRUE(WaitForLook(*run, true, Look::Working, e2e::kStepTimeout)) << "no working look";
