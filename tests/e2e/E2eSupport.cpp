@@ -195,6 +195,15 @@ bool CWindowPixels::Save(const std::wstring& name) const {
 
 bool SaveScreenshot(HWND hWnd, const std::wstring& name) { return CWindowPixels(hWnd).Save(name); }
 
+CScopedEnvironment::CScopedEnvironment(const wchar_t* name, const std::wstring& value) : m_name(name) {
+  wchar_t old[MAX_PATH] = {};
+  m_had = ::GetEnvironmentVariableW(name, old, MAX_PATH) > 0;
+  m_old = old;
+  ::SetEnvironmentVariableW(name, value.c_str());
+}
+
+CScopedEnvironment::~CScopedEnvironment() { ::SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
+
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
   DWORD start = ::GetTickCount();
   while (!condition()) {

@@ -81,6 +81,20 @@ bool SaveScreenshot(HWND hWnd, const std::wstring& name);
 constexpr DWORD kStartTimeout = 15000;
 constexpr DWORD kStepTimeout = 5000;
 
+// Sets an environment variable for the programs a test starts, and puts it back.
+class CScopedEnvironment {
+ public:
+  CScopedEnvironment(const wchar_t* name, const std::wstring& value);
+  ~CScopedEnvironment();
+  CScopedEnvironment(const CScopedEnvironment&) = delete;
+  CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+ private:
+  const wchar_t* m_name;
+  bool m_had;
+  std::wstring m_old;
+};
+
 // Polls `condition` until it holds or `milliseconds` have passed.
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = kStepTimeout);
 

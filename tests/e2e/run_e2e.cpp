@@ -768,4 +768,42 @@ TEST(Run, RunningProductIsStoppedFirst) {
   }
 }
 
+// The user's whole road, install then removal, with the temporary folder (and so the package,
+// the engine's log and its response file) in a path with blanks and letters beyond ASCII, as on
+// many real systems: the engine's command lines must quote them whole.
+TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
+  const std::wstring temp = L"C:\\installui e2e temp \u00e9t\u00e9 " + std::to_wstring(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+  {
+    e2e::CScopedEnvironment tmp(L"TMP", temp);
+    e2e::CScopedEnvironment tmpAlso(L"TEMP", temp);
+    CScene scene(kWide);
+    ASSERT_EQ(scene.Package().Dir().compare(0, temp.size(), temp), 0);
+    const std::wstring dir = scene.DefaultDir();
+    {
+      std::unique_ptr<CRun> run = scene.Start();
+      ASSERT_TRUE(run);
+      ClickOn(::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow));
+      ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "the install finishes";
+      EXPECT_TRUE(scene.Record());
+      EXPECT_TRUE(scene.HasProductFiles(dir));
+      EXPECT_TRUE(Exists(temp + L"\\setup.log")) << "the engine's log in the temporary folder";
+      ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
+    }
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    HWND offer = Page(run->Main(), kUninstallCancel);
+    ASSERT_TRUE(Visible(offer)) << "the next start offers the removal";
+    ClickOn(::GetDlgItem(offer, kUninstall));
+    ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout)) << "the removal finishes";
+    EXPECT_FALSE(scene.Record());
+    EXPECT_FALSE(Exists(dir));
+    EXPECT_FALSE(Exists(scene.CompanyDir()));
+    ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
+  }
+  e2e::DeleteTree(temp);
+}
+
 }  // namespace
