@@ -195,4 +195,91 @@ bool CWindowPixels::Save(const std::wstring& name) const {
 
 bool SaveScreenshot(HWND hWnd, const std::wstring& name) { return CWindowPixels(hWnd).Save(name); }
 
+CScopedEnvironment::CScopedEnvironment(const wchar_t* name, const std::wstring& value) : m_name(name) {
+  wchar_t old[MAX_PATH] = {};
+  m_had = ::GetEnvironmentVariableW(name, old, MAX_PATH) > 0;
+  m_old = old;
+  ::SetEnvironmentVariableW(name, value.c_str());
+}
+
+CScopedEnvironment::~CScopedEnvironment() { ::SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
+
+bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
+  DWORD start = ::GetTickCount();
+  while (!condition()) {
+    if (::GetTickCount() - start >= milliseconds) return false;
+    ::Sleep(30);
+  }
+  return true;
+}
+
+void ClickOn(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  ::Sleep(60);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &input[0], sizeof(INPUT));
+  ::Sleep(60);
+  ::SendInput(1, &input[1], sizeof(INPUT));
+  ::Sleep(150);
+}
+
+namespace {
+struct CPopupSearch {
+  HWND owner;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectPopups(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<CPopupSearch*>(lParam);
+  if (::GetWindow(window, GW_OWNER) == search->owner && ::IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> Prompts(HWND main) {
+  CPopupSearch search{main, {}};
+  ::EnumWindows(&CollectPopups, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForPrompt(HWND main, int id) {
+  HWND prompt = nullptr;
+  WaitFor([&] {
+    std::vector<HWND> prompts = Prompts(main);
+    prompt = prompts.size() == 1 && ::GetDlgItem(prompts[0], id) ? prompts[0] : nullptr;
+    return prompt != nullptr;
+  });
+  return prompt;
+}
+
+bool NoPrompt(HWND main) {
+  return WaitFor([&] { return Prompts(main).empty(); });
+}
+
+HWND Page(HWND main, int id) {
+  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::GetDlgItem(child, id)) return child;
+  return nullptr;
+}
+
+bool Visible(HWND window) { return window && ::IsWindowVisible(window); }
+
+CRun::CRun(const wchar_t* arguments) : m_package(std::make_unique<CScratchPackage>()) {
+  m_ok = m_app.Start(m_package->Exe(), arguments);
+}
+
+CRun::CRun(const std::wstring& exe, const wchar_t* arguments) { m_ok = m_app.Start(exe, arguments); }
+
+bool CRun::Up() {
+  if (!m_ok) return false;
+  m_main = m_app.WaitForWindow(L"_Setup", kStartTimeout);
+  if (m_main) ::Sleep(400);
+  return m_main != nullptr;
+}
+
 }  // namespace e2e

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Handles.h"
 
@@ -72,5 +75,63 @@ class CWindowPixels {
 
 // Saves what the window shows on the screen to <build>/screenshots/<name>.png.
 bool SaveScreenshot(HWND hWnd, const std::wstring& name);
+
+// ---- Driving the program like a user --------------------------------------------------------
+
+constexpr DWORD kStartTimeout = 15000;
+constexpr DWORD kStepTimeout = 5000;
+
+// Sets an environment variable for the programs a test starts, and puts it back.
+class CScopedEnvironment {
+ public:
+  CScopedEnvironment(const wchar_t* name, const std::wstring& value);
+  ~CScopedEnvironment();
+  CScopedEnvironment(const CScopedEnvironment&) = delete;
+  CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+ private:
+  const wchar_t* m_name;
+  bool m_had;
+  std::wstring m_old;
+};
+
+// Polls `condition` until it holds or `milliseconds` have passed.
+bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = kStepTimeout);
+
+// A press and release of the left button over the middle of the window, as the user does it.
+void ClickOn(HWND window);
+
+// The visible windows the main window owns: its prompts.
+std::vector<HWND> Prompts(HWND main);
+
+// The one open prompt that has a control `id` (1010: exit prompt, 1017: notice, 1023: licence).
+HWND WaitForPrompt(HWND main, int id);
+
+// No prompt open any more.
+bool NoPrompt(HWND main);
+
+// The page of the main window that holds control `id`.
+HWND Page(HWND main, int id);
+
+bool Visible(HWND window);
+
+// The program started from a package folder, with its main window up and painted.
+class CRun {
+ public:
+  // From a scratch copy of the package of its own.
+  explicit CRun(const wchar_t* arguments = L"");
+  // `exe` from a package folder the caller prepared.
+  CRun(const std::wstring& exe, const wchar_t* arguments);
+  bool Up();
+  CScratchPackage& Package() { return *m_package; }
+  CAppProcess& App() { return m_app; }
+  HWND Main() const { return m_main; }
+
+ private:
+  std::unique_ptr<CScratchPackage> m_package;
+  CAppProcess m_app;
+  bool m_ok = false;
+  HWND m_main = nullptr;
+};
 
 }  // namespace e2e

@@ -5,110 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "E2eSupport.h"
 
 namespace {
 
-constexpr DWORD kStartTimeout = 15000;
-constexpr DWORD kStepTimeout = 5000;
-
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = kStepTimeout) {
-  DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start >= milliseconds) return false;
-    ::Sleep(30);
-  }
-  return true;
-}
-
-// A press and release of the left button over the middle of the window, as the user does it.
-void ClickOn(HWND window) {
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  ::Sleep(60);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input[0], sizeof(INPUT));
-  ::Sleep(60);
-  ::SendInput(1, &input[1], sizeof(INPUT));
-  ::Sleep(150);
-}
-
-struct CPopupSearch {
-  HWND owner;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectPopups(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<CPopupSearch*>(lParam);
-  if (::GetWindow(window, GW_OWNER) == search->owner && ::IsWindowVisible(window)) search->found.push_back(window);
-  return TRUE;
-}
-
-// The visible windows the main window owns: its prompts.
-std::vector<HWND> Prompts(HWND main) {
-  CPopupSearch search{main, {}};
-  ::EnumWindows(&CollectPopups, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// The one open prompt that has a control `id` (1010: exit prompt, 1017: notice, 1023: licence).
-HWND WaitForPrompt(HWND main, int id) {
-  HWND prompt = nullptr;
-  WaitFor([&] {
-    std::vector<HWND> prompts = Prompts(main);
-    prompt = prompts.size() == 1 && ::GetDlgItem(prompts[0], id) ? prompts[0] : nullptr;
-    return prompt != nullptr;
-  });
-  return prompt;
-}
-
-bool NoPrompt(HWND main) {
-  return WaitFor([&] { return Prompts(main).empty(); });
-}
-
-// The page of the main window that holds control `id`.
-HWND Page(HWND main, int id) {
-  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::GetDlgItem(child, id)) return child;
-  return nullptr;
-}
+using e2e::ClickOn;
+using e2e::CRun;
+using e2e::kStepTimeout;
+using e2e::NoPrompt;
+using e2e::Page;
+using e2e::Visible;
+using e2e::WaitForPrompt;
 
 // Asked of the control itself: for another process's window the system answers from its own
 // copy of the title otherwise, which a rich edit never sets.
 int TextLength(HWND control) { return static_cast<int>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)); }
-
-bool Visible(HWND window) { return window && ::IsWindowVisible(window); }
-
-// The program started in a scratch package, with its main window up and painted.
-class CRun {
- public:
-  explicit CRun(const wchar_t* arguments = L"") {
-    m_ok = m_app.Start(m_package.Exe(), arguments);
-  }
-  bool Up() {
-    if (!m_ok) return false;
-    m_main = m_app.WaitForWindow(L"_Setup", kStartTimeout);
-    if (m_main) ::Sleep(400);
-    return m_main != nullptr;
-  }
-  e2e::CScratchPackage& Package() { return m_package; }
-  e2e::CAppProcess& App() { return m_app; }
-  HWND Main() const { return m_main; }
-
- private:
-  e2e::CScratchPackage m_package;
-  e2e::CAppProcess m_app;
-  bool m_ok = false;
-  HWND m_main = nullptr;
-};
 
 const char* const kNoAdapter = "USB\\VID_FFFF&PID_FFFE\r\n";
 const char* const kWineAdapter = "USB\\VID_FFFF&PID_FFFE\r\nROOT\\WINE\\WINEBUS\r\n";

@@ -28,22 +28,7 @@ std::string ReadText(const std::wstring& path) {
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-// Sets an environment variable for the programs this test starts, and puts it back.
-class CScopedEnvironment {
- public:
-  CScopedEnvironment(const wchar_t* name, const std::wstring& value) : m_name(name) {
-    wchar_t old[MAX_PATH] = {};
-    m_had = ::GetEnvironmentVariableW(name, old, MAX_PATH) > 0;
-    m_old = old;
-    ::SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~CScopedEnvironment() { ::SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
-
- private:
-  const wchar_t* m_name;
-  bool m_had;
-  std::wstring m_old;
-};
+using e2e::CScopedEnvironment;
 
 TEST(RunLog, NamedAfterTheSetupTitleWithTheRunsStart) {
   e2e::CScratchPackage package;

@@ -1,0 +1,809 @@
+// Whole installs and removals: the real program in a scratch package folder driven with the
+// mouse, the stand-in setup engine beside it, and what each run leaves in the registry and on
+// disk: the installation record, the installed files, the folders after a removal, the product
+// program started at the end, the next start's mode. Also every way an engine run can go wrong,
+// leaving through the exit prompt while the engine works, launches that fail, and the running
+// product program that an install or a removal stops first.
+#include <windows.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwctype>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+
+namespace {
+
+using e2e::ClickOn;
+using e2e::CRun;
+using e2e::Page;
+using e2e::Visible;
+using e2e::WaitFor;
+
+// Control ids of the pages and prompts.
+constexpr int kInstallNow = 1006, kChooseDir = 1007, kInstalling = 1013, kDone = 1015;
+constexpr int kUninstall = 1015, kUninstallCancel = 1019, kUninstalling = 1022, kUninstallDone = 1021;
+constexpr int kClose = 1001, kExitQuestion = 1010, kOk = 1011, kExitCancel = 1012, kNotice = 1017;
+
+// How long the stand-in engine works in an ordinary run, and in a run the user interrupts.
+constexpr int kWork = 2000;
+constexpr int kLongWork = 60000;
+// Generous bounds for what takes a moment: a whole engine run, the end of the program.
+constexpr DWORD kRunTimeout = 30000;
+constexpr DWORD kEndTimeout = 10000;
+
+const wchar_t* const kDriverFiles[] = {L"netadapter.inf", L"netadapter.sys", L"netadapter.cat"};
+
+// The names a package's settings give: registry and folders, the record's value, the program.
+struct Names {
+  const wchar_t* company;
+  const wchar_t* product;
+  const wchar_t* program;
+  const wchar_t* value;
+};
+const Names kDemo{L"Morva", L"KorbiNet", L"KorbiNet", L"InstallDir"};
+const Names kOther{L"Tessera Labs", L"Lumen Link", L"Lumen", L"Location"};
+// Names beyond ASCII, and a program name with a blank.
+const Names kWide{L"T\u00f6rnqvist", L"Lumen \u7f51\u5361", L"Lumen Go", L"InstallDir"};
+
+std::string Narrow(const std::wstring& text) {
+  int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(bytes > 0 ? bytes - 1 : 0, '\0');
+  if (bytes > 1) ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
+  return out;
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring ProgramFiles() {
+  wchar_t path[MAX_PATH] = {};
+  ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+
+// The ids of the running processes whose executable is named `name` (any case).
+std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (::lstrcmpiW(entry.szExeFile, name.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return ids;
+}
+
+std::wstring ImagePath(HANDLE process) {
+  wchar_t path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  return ::QueryFullProcessImageNameW(process, 0, path, &size) ? path : L"";
+}
+
+bool Ended(HANDLE process, DWORD milliseconds, DWORD* code = nullptr) {
+  if (::WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0) return false;
+  if (code) ::GetExitCodeProcess(process, code);
+  return true;
+}
+
+struct CWindowSearch {
+  DWORD pid;
+  HWND main;
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindowWith(HWND window, LPARAM lParam) {
+  auto* s = reinterpret_cast<CWindowSearch*>(lParam);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != s->pid || window == s->main || !::IsWindowVisible(window) || !::GetDlgItem(window, s->id)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+// A visible top-level window of process `pid`, other than `main`, with a control `id`. A
+// worker's notice belongs to the worker's thread, not to the main window.
+HWND WindowWith(DWORD pid, HWND main, int id) {
+  CWindowSearch search{pid, main, id, nullptr};
+  ::EnumWindows(&MatchWindowWith, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForWindowWith(CRun& run, int id) {
+  HWND window = nullptr;
+  WaitFor([&] { return (window = WindowWith(run.App().Pid(), run.Main(), id)) != nullptr; });
+  return window;
+}
+
+// The progress page of an operation: hidden, at work (status text, no Done), or finished
+// (Done, no status text).
+enum class Look { Hidden, Working, Finished };
+
+Look LookOf(HWND main, bool install) {
+  HWND page = Page(main, install ? kInstalling : kUninstalling);
+  if (!Visible(page)) return Look::Hidden;
+  const bool done = Visible(::GetDlgItem(page, install ? kDone : kUninstallDone));
+  const bool status = Visible(::GetDlgItem(page, install ? kInstalling : kUninstalling));
+  if (done && !status) return Look::Finished;
+  if (!done && status) return Look::Working;
+  return Look::Hidden;  // half of each: no look at all
+}
+
+bool WaitForLook(CRun& run, bool install, Look look, DWORD milliseconds) {
+  return WaitFor([&] { return LookOf(run.Main(), install) == look; }, milliseconds);
+}
+
+// The exit prompt through the main window's close button, answered with OK or Cancel.
+void AnswerExitPrompt(CRun& run, bool confirm) {
+  ClickOn(::GetDlgItem(run.Main(), kClose));
+  HWND prompt = WaitForWindowWith(run, kExitQuestion);
+  ASSERT_TRUE(prompt) << "no exit prompt";
+  ClickOn(::GetDlgItem(prompt, confirm ? kOk : kExitCancel));
+}
+
+// One scene of a test: a scratch package with its settings, the stand-in engine's behaviour, and
+// what the runs leave behind, cleared at the start and at the end: the record's keys, the
+// installed folders, the programs the runs started.
+class CScene {
+ public:
+  explicit CScene(const Names& names = kDemo) : m_names(names) {
+    m_exe = m_package.Exe();
+    m_engineDir = m_package.Dir() + L"Setup\\";
+    Clear();
+    for (const wchar_t* name : {L"setup.exe", L"program.exe"}) m_watched.push_back(name);
+    m_watched.push_back(std::wstring(m_names.program) + L".exe");
+    for (const std::wstring& name : m_watched)
+      for (DWORD pid : ProcessesNamed(name)) m_before.insert(pid);
+    // A supported adapter is plugged in: Wine's own bus device is in the list.
+    m_package.WriteFile(L"Setting\\HWID.ini", "USB\\VID_FFFF&PID_FFFE\r\nROOT\\WINE\\WINEBUS\r\n");
+    // The package's settings file is UTF-16; the system's writer keeps it so.
+    const std::wstring settings = m_package.Dir() + L"Setting\\Setting.ini";
+    ::WritePrivateProfileStringW(L"Setting", L"register_company", m_names.company, settings.c_str());
+    ::WritePrivateProfileStringW(L"Setting", L"register_product", m_names.product, settings.c_str());
+    ::WritePrivateProfileStringW(L"Setting", L"program_name", m_names.program, settings.c_str());
+    ::WritePrivateProfileStringW(L"Setting", L"register_install_dir", m_names.value, settings.c_str());
+    ::WritePrivateProfileStringW(L"Setting", L"register_guid", Guid().c_str(), settings.c_str());
+    Behave("normal", kWork);
+  }
+  ~CScene() {
+    EndStartedPrograms();
+    Clear();
+  }
+  CScene(const CScene&) = delete;
+  CScene& operator=(const CScene&) = delete;
+
+  e2e::CScratchPackage& Package() { return m_package; }
+  std::wstring DefaultDir() const { return ProgramFiles() + L"\\" + m_names.company + L"\\" + m_names.product; }
+  std::wstring CompanyDir() const { return ProgramFiles() + L"\\" + m_names.company; }
+  // A folder the user may choose, made for the scene.
+  std::wstring ChosenRoot() const {
+    std::wstring root = L"C:\\installui_e2e_chosen_" + std::to_wstring(::GetCurrentProcessId());
+    ::CreateDirectoryW(root.c_str(), nullptr);
+    return root;
+  }
+  std::wstring KeyPath() const { return std::wstring(L"Software\\") + m_names.company + L"\\" + m_names.product; }
+  std::wstring ProgramFile() const { return std::wstring(m_names.program) + L".exe"; }
+
+  void Behave(const char* mode, int milliseconds) {
+    std::string text = std::string("[behaviour]\r\nmode=") + mode + "\r\nduration_ms=" + std::to_string(milliseconds) + "\r\n";
+    HANDLE file = ::CreateFileW((m_engineDir + L"setup_behaviour.ini").c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+  }
+
+  // The package one folder down, in <package>\app\, without its Setup folder; the engine and
+  // its payload lie in <package>, the parent folder of the program's.
+  void MoveEngineToParentFolder() {
+    const std::wstring dir = m_package.Dir();
+    ::CreateDirectoryW((dir + L"app").c_str(), nullptr);
+    ::CopyFileW((dir + L"Application.exe").c_str(), (dir + L"app\\Application.exe").c_str(), FALSE);
+    for (const wchar_t* folder : {L"Setting", L"Skin", L"Languages"})
+      e2e::CopyTree(dir + folder, dir + L"app\\" + folder);
+    ::CopyFileW((dir + L"Setup\\setup.exe").c_str(), (dir + L"setup.exe").c_str(), FALSE);
+    e2e::CopyTree(dir + L"Setup\\payload", dir + L"payload");
+    e2e::DeleteTree(dir + L"Setup");
+    m_exe = dir + L"app\\Application.exe";
+    m_engineDir = dir;
+    Behave("normal", kWork);
+  }
+
+  // The engine only in the folder a real engine keeps for removals, named after the product
+  // code: <Program Files>\InstallShield Installation Information\{<guid>}\, with the package's
+  // settings beside it.
+  void MoveEngineToInstallShieldFolder() {
+    const std::wstring dir = m_package.Dir();
+    const std::wstring folder = InstallShieldFolder();
+    ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    ::CopyFileW((dir + L"Setup\\setup.exe").c_str(), (folder + L"\\setup.exe").c_str(), FALSE);
+    e2e::CopyTree(dir + L"Setting", folder + L"\\Setting");
+    ::DeleteFileW((dir + L"Setup\\setup.exe").c_str());
+    m_engineDir = folder + L"\\";
+    Behave("normal", kWork);
+  }
+
+  std::unique_ptr<CRun> Start(const wchar_t* arguments = L"") {
+    auto run = std::make_unique<CRun>(m_exe, arguments);
+    return run->Up() ? std::move(run) : nullptr;
+  }
+
+  bool Record(std::wstring* dir = nullptr) const {
+    wchar_t data[MAX_PATH] = {};
+    DWORD bytes = sizeof(data) - sizeof(wchar_t);
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), m_names.value, RRF_RT_REG_SZ, nullptr, data, &bytes) !=
+        ERROR_SUCCESS)
+      return false;
+    if (dir) *dir = data;
+    return true;
+  }
+  bool KeyExists(const std::wstring& path) const {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    ::RegCloseKey(key);
+    return true;
+  }
+
+  // What the engine installs into `dir`: the product program and the driver files.
+  bool HasProductFiles(const std::wstring& dir) const {
+    if (!Exists(dir + L"\\" + ProgramFile())) return false;
+    for (const wchar_t* file : kDriverFiles)
+      if (!Exists(dir + L"\\" + file)) return false;
+    return true;
+  }
+
+  // The state an earlier install leaves: the record naming `dir`, and in it the installed files
+  // and one the product made itself.
+  void PlantInstallation(const std::wstring& dir) const {
+    ::SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
+    const std::wstring payload = m_engineDir + L"payload\\";
+    ::CopyFileW((payload + L"program.exe").c_str(), (dir + L"\\" + ProgramFile()).c_str(), FALSE);
+    for (const wchar_t* file : kDriverFiles) ::CopyFileW((payload + file).c_str(), (dir + L"\\" + file).c_str(), FALSE);
+    ::CloseHandle(::CreateFileW((dir + L"\\user.cfg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    HKEY key = nullptr;
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    ::RegSetValueExW(key, m_names.value, 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()),
+                     static_cast<DWORD>((dir.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+  }
+
+  // A process named `file` started by a run of this scene (not running before it).
+  HANDLE OpenStarted(const std::wstring& file) const {
+    for (DWORD pid : ProcessesNamed(file))
+      if (!m_before.count(pid))
+        if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid))
+          return process;
+    return nullptr;
+  }
+  // The engine the program started, as soon as it runs.
+  HANDLE WaitForEngine() const {
+    HANDLE engine = nullptr;
+    WaitFor([&] { return (engine = OpenStarted(L"setup.exe")) != nullptr; }, kRunTimeout);
+    return engine;
+  }
+
+  // The exit code of the engine's process once it has ended, as the program's own log tells it.
+  bool EngineExitCode(DWORD* code) const {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    std::ifstream in((std::wstring(temp) + m_names.company + L"_" + m_names.product + L"_Setup.log").c_str(),
+                     std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string marker = "process ended with exit code ";
+    size_t at = log.find(marker);
+    if (at == std::string::npos) return false;
+    *code = static_cast<DWORD>(std::strtoul(log.c_str() + at + marker.size(), nullptr, 10));
+    return true;
+  }
+
+  // The product program running from `dir` (a copy of it when it is not there).
+  HANDLE StartRunningCopy(const std::wstring& dir) {
+    ::CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring exe = dir + L"\\" + ProgramFile();
+    ::CopyFileW((m_engineDir + L"payload\\program.exe").c_str(), exe.c_str(), TRUE);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWMINNOACTIVE;  // out of the way of the clicks
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!::CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
+      return nullptr;
+    ::CloseHandle(pi.hThread);
+    ::WaitForInputIdle(pi.hProcess, 5000);
+    return pi.hProcess;
+  }
+
+ private:
+  static std::wstring Guid() {
+    wchar_t tail[16] = {};
+    ::wsprintfW(tail, L"%012lX", ::GetCurrentProcessId());
+    return std::wstring(L"E2E0D1A5-0000-4000-8000-") + tail;
+  }
+  static std::wstring InstallShieldFolder() {
+    return ProgramFiles() + L"\\InstallShield Installation Information\\{" + Guid() + L"}";
+  }
+  void Clear() const {
+    e2e::DeleteTree(InstallShieldFolder());
+    ::RemoveDirectoryW((ProgramFiles() + L"\\InstallShield Installation Information").c_str());  // when empty
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\") + m_names.company).c_str());
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\") + m_names.company).c_str());
+    e2e::DeleteTree(CompanyDir());
+    e2e::DeleteTree(L"C:\\installui_e2e_chosen_" + std::to_wstring(::GetCurrentProcessId()));
+  }
+  // The engines and product programs the runs started and left running.
+  void EndStartedPrograms() const {
+    for (const std::wstring& name : m_watched)
+      for (DWORD pid : ProcessesNamed(name)) {
+        if (m_before.count(pid)) continue;
+        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+          ::TerminateProcess(process, 1);
+          ::WaitForSingleObject(process, 5000);
+          ::CloseHandle(process);
+        }
+      }
+  }
+
+  e2e::CScratchPackage m_package;
+  Names m_names;
+  std::wstring m_exe;
+  std::wstring m_engineDir;
+  std::vector<std::wstring> m_watched;
+  std::set<DWORD> m_before;
+};
+
+// The user chooses `folder` in the folder browser the directory link opens. The browser's tree
+// is in the program's process: the path it should select is written there first.
+void ChooseFolder(CRun& run, const std::wstring& folder) {
+  ClickOn(::GetDlgItem(Page(run.Main(), kInstallNow), kChooseDir));
+  HWND browser = WaitForWindowWith(run, IDOK);
+  ASSERT_TRUE(browser) << "no folder browser";
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, run.App().Pid());
+  ASSERT_TRUE(process);
+  const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
+  void* remote = ::VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  ASSERT_TRUE(remote);
+  ASSERT_TRUE(::WriteProcessMemory(process, remote, folder.c_str(), bytes, nullptr));
+  ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote));
+  ClickOn(::GetDlgItem(browser, IDOK));
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(browser) || !::IsWindowVisible(browser); }));
+  ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  ::CloseHandle(process);
+}
+
+// Starts the program again: which page it offers.
+void ExpectNextStart(CScene& scene, bool installMode) {
+  std::unique_ptr<CRun> next = scene.Start();
+  ASSERT_TRUE(next) << "the program does not start again";
+  EXPECT_TRUE(Visible(Page(next->Main(), installMode ? kInstallNow : kUninstallCancel)))
+      << "next start in " << (installMode ? "install" : "uninstall") << " mode";
+}
+
+TEST(Run, InstallThenDoneStartsTheProduct) {
+  const struct {
+    const char* name;
+    Names names;
+    bool choose;          // a folder chosen in the browser, not the default one
+    const wchar_t* below;  // the chosen folder lies that far below the scene's folder
+    bool product;         // the product program is there when the user presses Done
+  } cases[] = {
+      {"demo names, default folder", kDemo, false, L"", true},
+      {"other names, chosen folder", kOther, true, L"", true},
+      {"a chosen folder deep enough for a record of over 129 characters", kOther, true,
+       L"\\a folder name long enough to push the installation directory well past half of a path's room", true},
+      {"names beyond ASCII", kWide, false, L"", true},
+      {"the product program gone before Done: nothing started", kOther, false, L"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(c.names);
+    std::wstring expected = scene.DefaultDir();
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    if (c.choose) {
+      const std::wstring root = scene.ChosenRoot() + c.below;
+      ASSERT_TRUE(::CreateDirectoryW(root.c_str(), nullptr) || !*c.below);
+      ChooseFolder(*run, root);
+      expected = root + L"\\" + c.names.company + L"\\" + c.names.product;
+      if (*c.below) {
+        ASSERT_GT(expected.size(), 129u);
+      }
+    }
+    ClickOn(::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow));
+    ASSERT_TRUE(WaitForLook(*run, true, Look::Working, e2e::kStepTimeout)) << "no working look";
+    EXPECT_FALSE(Visible(Page(run->Main(), kInstallNow)));
+    const bool shoot = &c == &cases[0];
+    if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_working");
+    ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "no finished look";
+    if (shoot) {
+      ::Sleep(300);
+      e2e::SaveScreenshot(run->Main(), L"run_install_finished");
+    }
+    std::wstring recorded;
+    EXPECT_TRUE(scene.Record(&recorded));
+    EXPECT_EQ(Narrow(recorded), Narrow(expected));
+    EXPECT_TRUE(scene.HasProductFiles(expected));
+
+    if (!c.product) {
+      ASSERT_TRUE(::DeleteFileW((expected + L"\\" + scene.ProgramFile()).c_str()));
+    }
+    ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "Done ends the program";
+    HANDLE product = nullptr;
+    EXPECT_EQ(WaitFor([&] { return (product = scene.OpenStarted(scene.ProgramFile())) != nullptr; },
+                      c.product ? kEndTimeout : 1000),
+              c.product)
+        << "Done starts the product";
+    if (product) {
+      EXPECT_EQ(Narrow(ImagePath(product)), Narrow(expected + L"\\" + scene.ProgramFile()));
+      ::CloseHandle(product);
+    }
+    ExpectNextStart(scene, false);
+  }
+}
+
+TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
+  const struct {
+    const char* name;
+    Names names;
+    bool chosen;             // installed below a folder the user chose, not Program Files
+    const wchar_t* sibling;  // another product of the company beside it; null: none
+    bool lowerCase;          // the recorded product folder differs from the product's name in case
+    const wchar_t* shot;     // a screenshot of the finished look; null: none
+  } cases[] = {
+      {"demo names: product and company folders go", kDemo, false, nullptr, false, L"run_uninstall_finished"},
+      {"other names in a chosen folder: the chosen folder stays", kOther, true, nullptr, false, nullptr},
+      {"a sibling product keeps the company folder", kOther, false, L"Other Product", false, nullptr},
+      {"a product folder named in other case stays", kDemo, false, nullptr, true, nullptr},
+      {"names beyond ASCII", kWide, false, nullptr, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(c.names);
+    const std::wstring base = c.chosen ? scene.ChosenRoot() : ProgramFiles();
+    const std::wstring company = base + L"\\" + c.names.company;
+    std::wstring product = c.names.product;
+    if (c.lowerCase) std::transform(product.begin(), product.end(), product.begin(), [](wchar_t ch) { return static_cast<wchar_t>(std::towlower(ch)); });
+    const std::wstring dir = company + L"\\" + product;
+    scene.PlantInstallation(dir);
+    if (c.sibling) ::CreateDirectoryW((company + L"\\" + c.sibling).c_str(), nullptr);
+
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    HWND offer = Page(run->Main(), kUninstallCancel);
+    ASSERT_TRUE(Visible(offer)) << "a recorded installation starts in uninstall mode";
+    ClickOn(::GetDlgItem(offer, kUninstall));
+    ASSERT_TRUE(WaitForLook(*run, false, Look::Working, e2e::kStepTimeout)) << "no working look";
+    ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout)) << "no finished look";
+    if (c.shot) {
+      ::Sleep(300);  // the page's repaint
+      e2e::SaveScreenshot(run->Main(), c.shot);
+    }
+
+    EXPECT_FALSE(scene.Record()) << "the value is deleted";
+    EXPECT_TRUE(scene.KeyExists(scene.KeyPath())) << "the product key stays";
+    EXPECT_TRUE(scene.KeyExists(std::wstring(L"Software\\") + c.names.company)) << "the company key stays";
+    EXPECT_FALSE(scene.HasProductFiles(dir) || Exists(dir + L"\\" + scene.ProgramFile())) << "the engine removed its files";
+    EXPECT_EQ(Exists(dir), c.lowerCase);
+    EXPECT_EQ(Exists(company), c.lowerCase || c.sibling != nullptr);
+    if (c.sibling) {
+      EXPECT_TRUE(Exists(company + L"\\" + c.sibling));
+    }
+    EXPECT_TRUE(Exists(base)) << "never above the company folder";
+
+    ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "Uninstall Done ends the program";
+    ExpectNextStart(scene, true);
+  }
+}
+
+// The user leaves through the exit prompt while the engine works.
+TEST(Run, ExitPromptWhileTheEngineWorks) {
+  enum Until { kAtOnce, kEngineEnded, kFinished };
+  const struct {
+    const char* name;
+    bool install;
+    const char* mode;
+    Until until;  // how long the prompt stays open before it is answered
+    bool confirm;
+    bool stops;   // the engine the program started is stopped
+    bool record;  // afterwards
+    bool files;
+  } cases[] = {
+      {"install, confirmed: aborted, no record", true, "normal", kAtOnce, true, true, false, false},
+      {"removal, confirmed: aborted, record and files stay", false, "normal", kAtOnce, true, true, true, true},
+      {"install, declined: the engine runs on", true, "normal", kAtOnce, false, false, true, true},
+      {"removal, declined: the engine runs on", false, "normal", kAtOnce, false, false, false, false},
+      // The finished notice came before the work: still an interrupted run.
+      {"install, notice first, confirmed: aborted", true, "notice-first", kAtOnce, true, true, false, false},
+      {"removal, notice first, confirmed: aborted", false, "notice-first", kAtOnce, true, true, true, true},
+      {"install, a notice with wParam 2 first, confirmed: aborted", true, "wparam2-first", kAtOnce, true, true, false,
+       false},
+      // The started process has ended and its child works on: nothing to stop, the record stays.
+      {"install, confirmed while a child of the engine works", true, "child-notice", kEngineEnded, true, false, true,
+       false},
+      // The run finishes behind the open prompt: what it did stands.
+      {"install, confirmed after the run finished", true, "normal", kFinished, true, false, true, true},
+      {"removal, confirmed after the run finished", false, "normal", kFinished, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(kOther);
+    // Long enough for the prompt to be answered while the engine works.
+    scene.Behave(c.mode, c.stops || c.until == kEngineEnded ? kLongWork : 4000);
+    const std::wstring dir = scene.DefaultDir();
+    if (!c.install) scene.PlantInstallation(dir);
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
+                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
+    HANDLE engine = scene.WaitForEngine();
+    ASSERT_TRUE(engine) << "the engine does not run";
+
+    ClickOn(::GetDlgItem(run->Main(), kClose));
+    HWND prompt = WaitForWindowWith(*run, kExitQuestion);
+    ASSERT_TRUE(prompt) << "no exit prompt";
+    DWORD code = 99;
+    if (c.until == kEngineEnded) {
+      EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the started process ends";
+    } else if (c.until == kFinished) {
+      EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run finishes behind the prompt";
+    }
+    ClickOn(::GetDlgItem(prompt, c.confirm ? kOk : kExitCancel));
+
+    if (c.confirm) {
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program ends";
+      if (c.stops) {
+        EXPECT_TRUE(Ended(engine, kEndTimeout, &code)) << "the engine is stopped";
+        EXPECT_EQ(code, 0u);
+      } else if (c.until == kEngineEnded) {
+        HANDLE child = scene.OpenStarted(L"setup.exe");
+        EXPECT_TRUE(child && !Ended(child, 0)) << "what the program did not start runs on";
+        if (child) ::CloseHandle(child);
+      }
+    } else {
+      EXPECT_TRUE(e2e::NoPrompt(run->Main()));
+      EXPECT_FALSE(run->App().WaitForExit(0)) << "the program runs on";
+      EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "and the engine's run finishes";
+    }
+    EXPECT_EQ(scene.Record(), c.record);
+    EXPECT_EQ(scene.HasProductFiles(dir), c.files);
+    if (!c.install) {
+      EXPECT_EQ(Exists(dir), c.files) << "the folders go with a removal";
+    }
+    if (c.confirm) {
+      run.reset();
+      ExpectNextStart(scene, !c.record);
+    }
+    ::CloseHandle(engine);
+  }
+}
+
+// Every way the stand-in engine can misbehave. A run that does not finish by itself stays in
+// its working look until the user leaves through the exit prompt, which always ends the program.
+TEST(Run, EngineMisbehaviours) {
+  const struct {
+    const char* mode;
+    bool install;
+    bool finishes;   // the finished look comes by itself
+    bool stopped;    // the engine still runs when the user leaves and is stopped (aborted)
+    bool crashes;    // the engine ends with a non-zero exit code
+    bool record;     // the record afterwards
+    bool files;      // the product's files afterwards
+  } cases[] = {
+      {"no-notice", true, false, false, false, true, true},
+      {"notice-first", true, true, false, false, true, true},
+      {"child-notice", true, true, false, false, true, true},
+      {"hang", true, false, true, false, false, false},
+      {"crash", true, false, false, true, true, false},
+      {"wparam2-first", true, true, false, false, true, true},
+      // Removals: a run that ended without its notice still counts as a removal once the user
+      // leaves; one the user stopped keeps everything.
+      {"no-notice", false, false, false, false, false, false},
+      {"crash", false, false, false, true, false, false},
+      {"hang", false, false, true, false, true, true},
+      {"notice-first", false, true, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.install ? "install, " : "removal, ") + c.mode);
+    CScene scene(c.install ? kDemo : kOther);
+    scene.Behave(c.mode, kWork);
+    const std::wstring dir = scene.DefaultDir();
+    if (!c.install) scene.PlantInstallation(dir);
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
+                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
+    if (c.finishes) {
+      ASSERT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout));
+      // Only once the engine has done its work.
+      EXPECT_EQ(scene.HasProductFiles(dir), c.install);
+    } else {
+      HANDLE engine = nullptr;
+      DWORD code = 0;
+      if (c.stopped) {
+        engine = scene.WaitForEngine();
+        ASSERT_TRUE(engine);
+        ::Sleep(kWork);
+      } else {
+        // A crashing engine may be gone before this test sees it: its end is in the program's log.
+        EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the engine ends";
+        EXPECT_EQ(code != 0, c.crashes) << code;
+      }
+      ::Sleep(500);
+      EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working) << "without a notice the run is not over";
+      AnswerExitPrompt(*run, true);
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the exit prompt always ends the program";
+      if (engine) {
+        EXPECT_TRUE(Ended(engine, kEndTimeout, &code));
+        EXPECT_EQ(code, 0u);
+        ::CloseHandle(engine);
+      }
+    }
+    EXPECT_EQ(scene.Record(), c.record);
+    EXPECT_EQ(scene.HasProductFiles(dir), c.files);
+    if (!c.install) {
+      EXPECT_EQ(Exists(dir), c.files) << "the folders go with a removal";
+    }
+  }
+}
+
+// Where the engine is looked for, and a launch that fails: its notice, then the end of the run.
+TEST(Run, EngineLaunch) {
+  enum Engine { kNowhere, kParentFolder, kInstallShieldFolder };
+  const struct {
+    const char* name;
+    bool install;
+    Engine engine;          // where the only engine lies
+    bool leaveByPrompt;     // the user leaves through the exit prompt while the notice is open
+    const wchar_t* notice;  // null: the engine runs
+  } cases[] = {
+      {"install without Setup\\setup.exe", true, kNowhere, false, L"Cann't launch the installation program!"},
+      {"install, exit prompt over the notice", true, kNowhere, true, L"Cann't launch the installation program!"},
+      {"removal without any engine", false, kNowhere, false, L"Cann't launch the uninstallation program!"},
+      {"install never looks in the parent folder", true, kParentFolder, false, L"Cann't launch the installation program!"},
+      {"removal with the engine in the parent folder", false, kParentFolder, false, nullptr},
+      {"removal with the engine kept under the product code", false, kInstallShieldFolder, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(kOther);
+    const std::wstring dir = scene.DefaultDir();
+    if (!c.install) scene.PlantInstallation(dir);
+    if (c.engine == kParentFolder) {
+      scene.MoveEngineToParentFolder();
+    } else if (c.engine == kInstallShieldFolder) {
+      scene.MoveEngineToInstallShieldFolder();
+    } else {
+      ASSERT_TRUE(::DeleteFileW((scene.Package().Dir() + L"Setup\\setup.exe").c_str()));
+    }
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
+                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    if (c.notice) {
+      HWND notice = WaitForWindowWith(*run, kNotice);
+      ASSERT_TRUE(notice) << "no notice";
+      EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, kNotice)), c.notice);
+      if (c.leaveByPrompt) {
+        // The system's close command: the notice may cover the close button.
+        ::PostMessageW(run->Main(), WM_CLOSE, 0, 0);
+        HWND prompt = WaitForWindowWith(*run, kExitQuestion);
+        ASSERT_TRUE(prompt);
+        ClickOn(::GetDlgItem(prompt, kOk));
+      } else {
+        EXPECT_FALSE(run->App().WaitForExit(300)) << "the program waits for the notice";
+        ClickOn(::GetDlgItem(notice, kOk));
+      }
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "then it ends";
+      EXPECT_EQ(scene.Record(), !c.install) << "an install's record is withdrawn, a removal's kept";
+      EXPECT_EQ(scene.HasProductFiles(dir), !c.install);
+    } else {
+      ASSERT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout));
+      EXPECT_FALSE(scene.Record());
+      EXPECT_FALSE(Exists(dir));
+    }
+  }
+}
+
+// A running copy of the product program is stopped before the engine starts; the program never
+// stops itself or its engine, whatever the product program is called.
+TEST(Run, RunningProductIsStoppedFirst) {
+  enum Copy { kNone, kElsewhere, kInstalled };
+  const struct {
+    const char* name;
+    bool install;
+    const wchar_t* program;
+    Copy copy;  // where a copy of the product program runs, started after the front end
+  } cases[] = {
+      {"install", true, L"Lumen", kElsewhere},
+      {"removal", false, L"Lumen", kElsewhere},
+      {"removal while it runs from the installation folder", false, L"Lumen", kInstalled},
+      {"installing again while it runs from the installation folder", true, L"Lumen", kInstalled},
+      {"named like the front end", true, L"Application", kElsewhere},
+      {"named like the front end, no other copy", true, L"Application", kNone},
+      {"named like the engine", true, L"setup", kElsewhere},
+      {"named like the engine, removal", false, L"setup", kElsewhere},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(Names{kOther.company, kOther.product, c.program, kOther.value});
+    const std::wstring dir = scene.DefaultDir();
+    if (!c.install || c.copy == kInstalled) scene.PlantInstallation(dir);
+    // Installing again over a recorded installation is asked for on the command line.
+    std::unique_ptr<CRun> run = scene.Start(c.install ? L"-i" : L"");
+    ASSERT_TRUE(run);
+    HANDLE running = nullptr;
+    if (c.copy != kNone) {
+      running = scene.StartRunningCopy(c.copy == kInstalled ? dir : scene.Package().Dir() + L"running");
+      ASSERT_TRUE(running);
+      EXPECT_FALSE(Ended(running, 0));
+    }
+    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
+                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    if (running) {
+      DWORD code = 99;
+      EXPECT_TRUE(Ended(running, kRunTimeout, &code)) << "the running copy is stopped";
+      EXPECT_EQ(code, 0u);
+      ::CloseHandle(running);
+    }
+    EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run goes on to its end";
+    EXPECT_FALSE(run->App().WaitForExit(0)) << "the front end runs on";
+    EXPECT_EQ(scene.Record(), c.install);
+    EXPECT_EQ(scene.HasProductFiles(dir), c.install);
+    EXPECT_EQ(Exists(dir), c.install);
+  }
+}
+
+// The user's whole road, install then removal, with the temporary folder (and so the package,
+// the engine's log and its response file) in a path with blanks and letters beyond ASCII, as on
+// many real systems: the engine's command lines must quote them whole.
+TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
+  const std::wstring temp = L"C:\\installui e2e temp \u00e9t\u00e9 " + std::to_wstring(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+  {
+    e2e::CScopedEnvironment tmp(L"TMP", temp);
+    e2e::CScopedEnvironment tmpAlso(L"TEMP", temp);
+    CScene scene(kWide);
+    ASSERT_EQ(scene.Package().Dir().compare(0, temp.size(), temp), 0);
+    const std::wstring dir = scene.DefaultDir();
+    {
+      std::unique_ptr<CRun> run = scene.Start();
+      ASSERT_TRUE(run);
+      ClickOn(::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow));
+      ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "the install finishes";
+      EXPECT_TRUE(scene.Record());
+      EXPECT_TRUE(scene.HasProductFiles(dir));
+      EXPECT_TRUE(Exists(temp + L"\\setup.log")) << "the engine's log in the temporary folder";
+      ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
+    }
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    HWND offer = Page(run->Main(), kUninstallCancel);
+    ASSERT_TRUE(Visible(offer)) << "the next start offers the removal";
+    ClickOn(::GetDlgItem(offer, kUninstall));
+    ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout)) << "the removal finishes";
+    EXPECT_FALSE(scene.Record());
+    EXPECT_FALSE(Exists(dir));
+    EXPECT_FALSE(Exists(scene.CompanyDir()));
+    ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
+  }
+  e2e::DeleteTree(temp);
+}
+
+}  // namespace
