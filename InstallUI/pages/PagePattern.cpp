@@ -74,6 +74,7 @@ BOOL CTPageDialog::OnInitDialog() {
   AfterLooks();
   PrepareForAssistiveTools();
   if (m_bPopup) {
+    PlaceOverMainWindow();
     InheritKeyboardCues(m_hWnd);
     HWND before = ::GetFocus();
     FocusMainAction();
@@ -103,6 +104,19 @@ void CTPageDialog::PrepareForAssistiveTools() {
       after = control;
     }
   }
+}
+
+void CTPageDialog::PlaceOverMainWindow() {
+  // A prompt of the user-interface thread sits where its template puts it on its owner. One
+  // without an owner (a worker's notice) would sit in the corner of the screen: it is centred
+  // over the main window instead, where the user is looking.
+  HWND main = theApp.m_hMainWnd;
+  if (::GetWindow(m_hWnd, GW_OWNER) || !main || main == m_hWnd || !::IsWindowVisible(main)) return;
+  RECT over{}, self{};
+  if (!::GetWindowRect(main, &over) || !::GetWindowRect(m_hWnd, &self)) return;
+  const int width = self.right - self.left, height = self.bottom - self.top;
+  SetWindowPos(nullptr, over.left + (over.right - over.left - width) / 2, over.top + (over.bottom - over.top - height) / 2,
+               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CTPageDialog::FocusMainAction() {

@@ -26,6 +26,8 @@ class CTPageDialog : public CTDialog {
   // when it is shown; on a progress page still at work, on its status text. Nothing happens
   // while a prompt above holds the keyboard.
   void FocusMainAction();
+  // A pop-up without an owner is centred over the main window.
+  void PlaceOverMainWindow();
 
   // A hosted page leaves its keys to the window that hosts it, whose dialog manager takes Tab
   // through its own controls and the page's alike.

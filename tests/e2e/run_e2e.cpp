@@ -698,6 +698,12 @@ TEST(Run, EngineLaunch) {
       HWND notice = WaitForWindowWith(*run, kNotice);
       ASSERT_TRUE(notice) << "no notice";
       EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, kNotice)), c.notice);
+      // It has no owner, yet it shows over the wizard, not in a corner of the screen.
+      RECT wizard{}, box{};
+      ::GetWindowRect(run->Main(), &wizard);
+      ::GetWindowRect(notice, &box);
+      const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+      EXPECT_TRUE(::PtInRect(&wizard, middle)) << "the notice is at " << box.left << "," << box.top;
       if (c.leaveByPrompt) {
         // The system's close command: the notice may cover the close button.
         ::PostMessageW(run->Main(), WM_CLOSE, 0, 0);
