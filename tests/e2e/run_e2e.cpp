@@ -293,13 +293,18 @@ class CScene {
     return engine;
   }
 
-  // The exit code of the engine's process once it has ended, as the program's own log tells it.
-  bool EngineExitCode(DWORD* code) const {
+  // The program's own log of its last run (UTF-8).
+  std::string RunLogText() const {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     std::ifstream in((std::wstring(temp) + m_names.company + L"_" + m_names.product + L"_Setup.log").c_str(),
                      std::ios::binary);
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // The exit code of the engine's process once it has ended, as the program's own log tells it.
+  bool EngineExitCode(DWORD* code) const {
+    const std::string log = RunLogText();
     const std::string marker = "process ended with exit code ";
     size_t at = log.find(marker);
     if (at == std::string::npos) return false;
@@ -777,6 +782,14 @@ TEST(Run, RunningProductIsStoppedFirst) {
 // The user's whole road, install then removal, with the temporary folder (and so the package,
 // the engine's log and its response file) in a path with blanks and letters beyond ASCII, as on
 // many real systems: the engine's command lines must quote them whole.
+// Each text appears on some line of the log, every line stamped with the time.
+void ExpectLogLines(const std::string& log, std::initializer_list<const char*> texts) {
+  ASSERT_FALSE(log.empty()) << "no log";
+  for (const char* text : texts) EXPECT_NE(log.find(text), std::string::npos) << "the log lacks: " << text << "\n" << log;
+  for (size_t line = log.find('\n'); line != std::string::npos && line + 1 < log.size(); line = log.find('\n', line + 1))
+    EXPECT_TRUE(log[line + 1] == '2' && log.compare(line + 5, 1, "-") == 0) << "an unstamped line at " << line;
+}
+
 TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
   const std::wstring temp = L"C:\\installui e2e temp \u00e9t\u00e9 " + std::to_wstring(::GetCurrentProcessId());
   ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
@@ -796,6 +809,11 @@ TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
       EXPECT_TRUE(Exists(temp + L"\\setup.log")) << "the engine's log in the temporary folder";
       ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
       EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
+      // What a support desk reads of the run, in the temporary folder with the blanks.
+      ExpectLogLines(scene.RunLogText(), {"run mode: install", "adapter check: ", "installation record written: ",
+                                          "Setup\\setup.exe, verb ", "parameters: -s -f2\"",
+                                          "process ended with exit code 0", "finished notice from the engine (wParam ",
+                                          "run ended: installation finished"});
     }
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
@@ -808,6 +826,9 @@ TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
     EXPECT_FALSE(Exists(scene.CompanyDir()));
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
     EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
+    ExpectLogLines(scene.RunLogText(), {"run mode: uninstall", "parameters: -uninst -s -f1\"",
+                                        "process ended with exit code 0", "run ended: removal finished",
+                                        "installation record deleted: ", "folder removed: "});
   }
   e2e::DeleteTree(temp);
 }
