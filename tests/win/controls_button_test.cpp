@@ -386,3 +386,114 @@ TEST(ImageControls, FocusCueAroundWhatIsShown) {
   EXPECT_GE(link.right, link.left) << "no cue around a focused link";
   EXPECT_LT(link.right, CW - 2) << "the cue goes round the window, not the text";
 }
+
+// ---- High contrast ---------------------------------------------------------------------------
+
+namespace {
+
+// Wine cannot switch high contrast on (it refuses SPI_SETHIGHCONTRAST and always reports it
+// off), so the test answers the controls' question itself: this executable's import of
+// SystemParametersInfoW is pointed at a stand-in that reports it on, for as long as the object
+// lives. The system's colours are set to a high-contrast scheme meanwhile.
+class CHighContrastOn {
+ public:
+  CHighContrastOn() {
+    m_slot = ImportSlot("user32.dll", "SystemParametersInfoW");
+    if (m_slot) {
+      s_real = reinterpret_cast<SpiFn>(*m_slot);
+      Patch(reinterpret_cast<void*>(&Reporting));
+    }
+    for (int i = 0; i < kCount; ++i) m_saved[i] = ::GetSysColor(kElements[i]);
+    ::SetSysColors(kCount, kElements, kScheme);
+  }
+  ~CHighContrastOn() {
+    if (m_slot) Patch(reinterpret_cast<void*>(s_real));
+    ::SetSysColors(kCount, kElements, m_saved);
+  }
+  bool Active() const { return m_slot != nullptr; }
+
+  static constexpr int kCount = 5;
+  static constexpr int kElements[kCount] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT,
+                                            COLOR_HIGHLIGHT};
+  static constexpr COLORREF kScheme[kCount] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 0),
+                                               RGB(0, 255, 255)};
+
+ private:
+  using SpiFn = BOOL(WINAPI*)(UINT, UINT, void*, UINT);
+  static BOOL WINAPI Reporting(UINT action, UINT size, void* data, UINT flags) {
+    if (action != SPI_GETHIGHCONTRAST || !data) return s_real(action, size, data, flags);
+    auto* contrast = static_cast<HIGHCONTRASTW*>(data);
+    contrast->dwFlags = HCF_HIGHCONTRASTON | HCF_AVAILABLE;
+    contrast->lpszDefaultScheme = nullptr;
+    return TRUE;
+  }
+  // The import address table entry of `dll`!`function` in this executable.
+  static void** ImportSlot(const char* dll, const char* function) {
+    auto* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
+      if (lstrcmpiA(reinterpret_cast<char*>(base + imp->Name), dll) != 0) continue;
+      auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
+      for (; names->u1.AddressOfData; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (lstrcmpA(reinterpret_cast<char*>(byName->Name), function) == 0)
+          return reinterpret_cast<void**>(&slots->u1.Function);
+      }
+    }
+    return nullptr;
+  }
+  void Patch(void* target) {
+    DWORD old = 0;
+    ::VirtualProtect(m_slot, sizeof(void*), PAGE_READWRITE, &old);
+    *m_slot = target;
+    ::VirtualProtect(m_slot, sizeof(void*), old, &old);
+  }
+
+  void** m_slot = nullptr;
+  COLORREF m_saved[kCount] = {};
+  static SpiFn s_real;
+};
+CHighContrastOn::SpiFn CHighContrastOn::s_real = nullptr;
+
+}  // namespace
+
+// With high contrast on, texts and the focus cue take the system's colours over the skin, so
+// they stay readable whatever the skin's own colours are.
+TEST(HighContrast, TextsAndFocusCueTakeTheSystemColours) {
+  CHostDialog dlg;
+  ASSERT_TRUE(dlg.Open("teal.bmp", L"Wg"));
+  dlg.m_button.SetTextFont(-20, FW_BOLD, L"Arial");
+  dlg.m_button.SetTextColors(RED, RED, RED);
+  dlg.m_label.SetTextFont(-20, FW_BOLD, L"Arial");
+  dlg.m_label.SetTextColors(RED, RED, RED);
+  dlg.m_label.SetText(L"Wg");
+  dlg.m_plain.m_clrText = RED;
+  ::SetWindowTextW(dlg.m_plain.m_hWnd, L"Wg");
+  MSG tab{dlg.m_hWnd, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  NoteKeyboardNavigation(tab);
+  ::SetForegroundWindow(dlg.m_hWnd);
+  ::SetFocus(dlg.m_button.m_hWnd);
+
+  CHighContrastOn contrast;
+  ASSERT_TRUE(contrast.Active()) << "no import of SystemParametersInfoW to answer through";
+  ASSERT_TRUE(IsHighContrast());
+  ::RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  Settle(dlg.m_hWnd);
+  const COLORREF face = RGB(0, 0, 0), buttonText = RGB(255, 255, 0), windowText = RGB(255, 255, 255),
+                 highlight = RGB(0, 255, 255);
+  {
+    CCapture button(dlg.m_button.m_hWnd);
+    EXPECT_FALSE(button.Contains(RED)) << "the skin's text colour shows through";
+    EXPECT_TRUE(button.Contains(buttonText));
+    EXPECT_TRUE(button.Contains(face));
+    EXPECT_TRUE(button.Contains(highlight)) << "no high-contrast focus cue";
+  }
+  for (HWND label : {dlg.m_label.m_hWnd, dlg.m_plain.m_hWnd}) {
+    CCapture shot(label);
+    EXPECT_FALSE(shot.Contains(RED)) << "the skin's text colour shows through";
+    EXPECT_TRUE(shot.Contains(label == dlg.m_label.m_hWnd ? buttonText : windowText));
+  }
+}
