@@ -109,6 +109,48 @@ TEST(MainWindowPages, FirstPageOfTheRunMode) {
   }
 }
 
+// The step chooses what happens and the operation only which pages: 1 the install pages, any
+// other value the uninstall pages; a step that is neither finished nor close begins the work.
+TEST(MainWindowPages, SetupStepsChooseThePagesAndTheLook) {
+  const struct {
+    const char* name;
+    WPARAM operation;
+    LPARAM step;
+    bool install;   // the install pages are the ones switched
+    bool finished;  // the finished look, not the working one
+  } cases[] = {
+      {"install finished", 1, 3, true, true},
+      {"operation 0 is a removal", 0, 3, false, true},
+      {"operation 7 is a removal", 7, 3, false, true},
+      {"step 5 begins an install", 1, 5, true, false},
+      {"step 2 begins a removal", 2, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool checked = false;
+    INT_PTR result = RunScript(c.install ? RUN_MODE_INSTALL : RUN_MODE_UNINSTALL, {
+        [&](CApplicationDlg& dlg) {
+          // A worker that begins finds no engine in the test's folder: the stop at the end ends it.
+          dlg.SendMessage(WM_SETUP_STEP, c.operation, c.step);
+          CTPageDialog* offer = c.install ? static_cast<CTPageDialog*>(dlg.m_pSelectDlg.get())
+                                          : dlg.m_pUninstallSelectDlg.get();
+          CProgressPage* progress = c.install ? static_cast<CProgressPage*>(dlg.m_pProcessDlg.get())
+                                              : dlg.m_pUninstallProcessDlg.get();
+          EXPECT_FALSE(offer->IsWindowVisible());
+          EXPECT_TRUE(progress->IsWindowVisible());
+          EXPECT_EQ((progress->m_btnDone.GetStyle() & WS_VISIBLE) != 0, c.finished);
+          EXPECT_EQ((progress->m_lblStatus.GetStyle() & WS_VISIBLE) != 0, !c.finished);
+          EXPECT_EQ(static_cast<bool>(c.install ? dlg.m_hInstallThread : dlg.m_hUninstallThread), !c.finished);
+          checked = true;
+          // Close ends the run with OK whatever the operation says.
+          dlg.PostMessage(WM_SETUP_STEP, 9, 4);
+        },
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(result, IDOK);
+  }
+}
+
 // Each way out opens the exit prompt; Cancel leaves the run as it was, OK ends it with 1.
 TEST(MainWindowPages, EveryWayOutAsksFirst) {
   const struct {
