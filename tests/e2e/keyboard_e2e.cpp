@@ -140,6 +140,8 @@ class Keyboard : public ::testing::Test {
  protected:
   void SetUp() override {
     ::CoInitialize(nullptr);
+    // No adapter matches: Install Now ends in its notice.
+    ASSERT_TRUE(m_package.WriteFile(L"Setting\\HWID.ini", "USB\\VID_FFFF&PID_FFFE\r\n"));
     ASSERT_TRUE(m_app.Start(m_package.Exe(), L"-i"));
     m_main = m_app.WaitForWindow(L"_Setup", kStartTimeout);
     ASSERT_TRUE(m_main);
@@ -227,6 +229,26 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
                      {1007, L"Select the installation directory", L"\x9009\x62E9\x5B89\x88C5\x76EE\x5F55"},
                      {1008, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"},
                      {1009, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"}});
+
+  // Install Now by keyboard with no adapter present: the notice, focused on OK, and the focus
+  // back on Install Now when it closes.
+  TabWalk(m_main, 1, false);
+  ASSERT_EQ(FocusedId(m_main), 1006);
+  Key(VK_SPACE);
+  HWND notice = WaitForPrompt(m_app.Pid(), m_main);
+  ASSERT_TRUE(notice) << "no notice";
+  ASSERT_TRUE(WaitUntil([&] { return FocusedId(notice) == 1011; })) << "focus on " << FocusedId(notice);
+  EXPECT_EQ(TabWalk(notice, 2, false), (std::vector<int>{1001, 1011}));
+  ExpectNames(notice, {{1001, L"Close", L"\x5173\x95ED"},
+                       {1011, L"OK", L"\x786E\x5B9A"},
+                       {1017, L"Please insert the network adapter!",
+                        L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"}});
+  Key(VK_RETURN);
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(::IsWindowVisible(notice)) << "Enter and Escape do nothing";
+  Key(VK_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(notice); })) << "OK did not close the notice";
+  EXPECT_TRUE(WaitUntil([&] { return FocusedId(m_main) == 1006; })) << "focus on " << FocusedId(m_main);
 }
 
 // A whole install and removal with the keyboard alone: the focus on the status text while the
