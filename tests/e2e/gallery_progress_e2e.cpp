@@ -14,45 +14,11 @@
 
 namespace {
 
-constexpr DWORD kStartTimeout = 15000;
-constexpr DWORD kStepTimeout = 5000;
 constexpr DWORD kEngineTimeout = 30000;
 
 const char* const kWineAdapter = "ROOT\\WINE\\WINEBUS\r\n";
 // Long enough for the working look to be shot, short enough for a quick test.
 const char* const kSlowEngine = "[behaviour]\r\nmode=normal\r\nduration_ms=4000\r\n";
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start >= milliseconds) return false;
-    ::Sleep(30);
-  }
-  return true;
-}
-
-bool Visible(HWND window) { return window && ::IsWindowVisible(window); }
-
-// The page of the main window that holds control `id`.
-HWND PageWith(HWND main, int id) {
-  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::GetDlgItem(child, id)) return child;
-  return nullptr;
-}
-
-void Click(HWND control) {
-  RECT rect{};
-  ::GetWindowRect(control, &rect);
-  ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  ::Sleep(60);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input[0], sizeof(INPUT));
-  ::Sleep(60);
-  ::SendInput(1, &input[1], sizeof(INPUT));
-}
 
 std::wstring Language() { return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804 ? L"zh" : L"en"; }
 
@@ -78,8 +44,8 @@ void ShootAndCheck(HWND main, HWND page, int statusId, int doneId, bool finished
   HWND done = ::GetDlgItem(page, doneId);
   e2e::CWindowPixels pixels(main);
   EXPECT_TRUE(pixels.Save(std::wstring(L"gallery_") + name + L"_" + Language()));
-  EXPECT_EQ(Visible(done), finished);
-  EXPECT_EQ(Visible(status), !finished);
+  EXPECT_EQ(e2e::Visible(done), finished);
+  EXPECT_EQ(e2e::Visible(status), !finished);
 
   // The status row across the whole page: its text drawn whole inside the status control while
   // at work, and nothing there once finished.
@@ -153,7 +119,7 @@ class CProductCleanup {
 // A visible top-level window titled `title`, of any process.
 HWND FindShownWindow(const std::wstring& title) {
   HWND found = ::FindWindowW(nullptr, title.c_str());
-  return Visible(found) ? found : nullptr;
+  return e2e::Visible(found) ? found : nullptr;
 }
 
 TEST(Gallery, ProgressPagesAtWorkAndFinished) {
@@ -166,23 +132,23 @@ TEST(Gallery, ProgressPagesAtWorkAndFinished) {
     SCOPED_TRACE("install");
     e2e::CAppProcess app;
     ASSERT_TRUE(app.Start(package.Exe()));
-    HWND main = app.WaitForWindow(L"_Setup", kStartTimeout);
+    HWND main = app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
     ASSERT_TRUE(main);
-    HWND options = PageWith(main, 1006);
-    HWND progress = PageWith(main, 1013);
-    ASSERT_TRUE(WaitUntil([&] { return Visible(options); }, kStepTimeout));
+    HWND options = e2e::Page(main, 1006);
+    HWND progress = e2e::Page(main, 1013);
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(options); }, e2e::kStepTimeout));
     ::Sleep(300);
-    Click(::GetDlgItem(options, 1006));
-    ASSERT_TRUE(WaitUntil([&] { return Visible(progress); }, kStepTimeout));
+    e2e::ClickOn(::GetDlgItem(options, 1006));
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(progress); }, e2e::kStepTimeout));
     ShootAndCheck(main, progress, 1013, 1015, false, L"install_working");
-    ASSERT_TRUE(WaitUntil([&] { return Visible(::GetDlgItem(progress, 1015)); }, kEngineTimeout));
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(::GetDlgItem(progress, 1015)); }, kEngineTimeout));
     ShootAndCheck(main, progress, 1013, 1015, true, L"install_finished");
 
-    Click(::GetDlgItem(progress, 1015));
-    EXPECT_TRUE(app.WaitForExit(kStepTimeout));
+    e2e::ClickOn(::GetDlgItem(progress, 1015));
+    EXPECT_TRUE(app.WaitForExit(e2e::kStepTimeout));
     // Done starts the installed program where the user sees it.
     HWND product = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (product = FindShownWindow(cleanup.Program())) != nullptr; }, kStepTimeout))
+    EXPECT_TRUE(e2e::WaitFor([&] { return (product = FindShownWindow(cleanup.Program())) != nullptr; }, e2e::kStepTimeout))
         << "the installed program's window shows";
     cleanup.StopProgram();
   }
@@ -190,19 +156,19 @@ TEST(Gallery, ProgressPagesAtWorkAndFinished) {
     SCOPED_TRACE("removal");
     e2e::CAppProcess app;
     ASSERT_TRUE(app.Start(package.Exe()));
-    HWND main = app.WaitForWindow(L"_Setup", kStartTimeout);
+    HWND main = app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
     ASSERT_TRUE(main);
-    HWND confirmation = PageWith(main, 1019);
-    HWND progress = PageWith(main, 1022);
-    ASSERT_TRUE(WaitUntil([&] { return Visible(confirmation); }, kStepTimeout)) << "installed: uninstall mode";
+    HWND confirmation = e2e::Page(main, 1019);
+    HWND progress = e2e::Page(main, 1022);
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(confirmation); }, e2e::kStepTimeout)) << "installed: uninstall mode";
     ::Sleep(300);
-    Click(::GetDlgItem(confirmation, 1015));
-    ASSERT_TRUE(WaitUntil([&] { return Visible(progress); }, kStepTimeout));
+    e2e::ClickOn(::GetDlgItem(confirmation, 1015));
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(progress); }, e2e::kStepTimeout));
     ShootAndCheck(main, progress, 1022, 1021, false, L"uninstall_working");
-    ASSERT_TRUE(WaitUntil([&] { return Visible(::GetDlgItem(progress, 1021)); }, kEngineTimeout));
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(::GetDlgItem(progress, 1021)); }, kEngineTimeout));
     ShootAndCheck(main, progress, 1022, 1021, true, L"uninstall_finished");
-    Click(::GetDlgItem(progress, 1021));
-    EXPECT_TRUE(app.WaitForExit(kStepTimeout));
+    e2e::ClickOn(::GetDlgItem(progress, 1021));
+    EXPECT_TRUE(app.WaitForExit(e2e::kStepTimeout));
   }
 }
 

@@ -14,20 +14,9 @@
 
 namespace {
 
-constexpr DWORD kStartTimeout = 15000;
 
 // MinGW's import library gives the address of a thunk for IID_IAccessible, not the GUID.
 const IID kIidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
-
-template <typename Done>
-bool WaitUntil(Done done, DWORD milliseconds = 5000) {
-  DWORD start = ::GetTickCount();
-  while (!done()) {
-    if (::GetTickCount() - start > milliseconds) return false;
-    ::Sleep(20);
-  }
-  return true;
-}
 
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};
@@ -82,7 +71,7 @@ HWND FindPrompt(DWORD pid, HWND besides) {
 
 HWND WaitForPrompt(DWORD pid, HWND main) {
   HWND prompt = nullptr;
-  WaitUntil([&] { return (prompt = FindPrompt(pid, main)) != nullptr; });
+  e2e::WaitFor([&] { return (prompt = FindPrompt(pid, main)) != nullptr; });
   return prompt;
 }
 
@@ -143,7 +132,7 @@ class Keyboard : public ::testing::Test {
     // No adapter matches: Install Now ends in its notice.
     ASSERT_TRUE(m_package.WriteFile(L"Setting\\HWID.ini", "USB\\VID_FFFF&PID_FFFE\r\n"));
     ASSERT_TRUE(m_app.Start(m_package.Exe(), L"-i"));
-    m_main = m_app.WaitForWindow(L"_Setup", kStartTimeout);
+    m_main = m_app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
     ASSERT_TRUE(m_main);
     ::SetForegroundWindow(m_main);
   }
@@ -158,7 +147,7 @@ class Keyboard : public ::testing::Test {
 
 TEST_F(Keyboard, InstallPageAndItsPrompts) {
   // The page appears with its main action focused.
-  ASSERT_TRUE(WaitUntil([&] { return FocusedId(m_main) == 1006; })) << "focus on " << FocusedId(m_main);
+  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1006; })) << "focus on " << FocusedId(m_main);
   HWND page = PageOf(m_main, 1006);
   ASSERT_TRUE(page);
 
@@ -187,7 +176,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   Key(VK_SPACE);
   HWND licence = WaitForPrompt(m_app.Pid(), m_main);
   ASSERT_TRUE(licence) << "no licence dialog";
-  ASSERT_TRUE(WaitUntil([&] { return FocusedId(licence) == 1012; })) << "focus on " << FocusedId(licence);
+  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(licence) == 1012; })) << "focus on " << FocusedId(licence);
   EXPECT_EQ(TabWalk(licence, 4, false), (std::vector<int>{1018, 1001, 1023, 1012}));
   EXPECT_EQ(TabWalk(licence, 4, true), (std::vector<int>{1023, 1001, 1018, 1012}));
   Key(VK_RETURN);
@@ -199,9 +188,9 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
                         {1023, L"Licence agreement", L"\x8BB8\x53EF\x534F\x8BAE"}});
   EXPECT_TRUE(e2e::SaveScreenshot(licence, L"keyboard_licence_accept"));
   Key(VK_SPACE);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(licence); })) << "Accept did not close the licence";
+  ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(licence); })) << "Accept did not close the licence";
   // Back where it was.
-  EXPECT_TRUE(WaitUntil([&] { return FocusedId(m_main) == 1009; })) << "focus on " << FocusedId(m_main);
+  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1009; })) << "focus on " << FocusedId(m_main);
 
   // The close button by keyboard: the exit prompt, focused on OK; Cancel brings the focus back.
   TabWalk(m_main, 1, false);
@@ -209,7 +198,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   Key(VK_SPACE);
   HWND exitPrompt = WaitForPrompt(m_app.Pid(), m_main);
   ASSERT_TRUE(exitPrompt) << "no exit prompt";
-  ASSERT_TRUE(WaitUntil([&] { return FocusedId(exitPrompt) == 1011; })) << "focus on " << FocusedId(exitPrompt);
+  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(exitPrompt) == 1011; })) << "focus on " << FocusedId(exitPrompt);
   EXPECT_EQ(TabWalk(exitPrompt, 3, false), (std::vector<int>{1012, 1001, 1011}));
   ExpectNames(exitPrompt, {{1001, L"Close", L"\x5173\x95ED"},
                            {1011, L"OK", L"\x786E\x5B9A"},
@@ -218,8 +207,8 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   EXPECT_TRUE(e2e::SaveScreenshot(exitPrompt, L"keyboard_exit_ok"));
   TabWalk(exitPrompt, 1, false);
   Key(VK_SPACE);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(exitPrompt); })) << "Cancel did not close the prompt";
-  EXPECT_TRUE(WaitUntil([&] { return FocusedId(m_main) == 1001; })) << "focus on " << FocusedId(m_main);
+  ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(exitPrompt); })) << "Cancel did not close the prompt";
+  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1001; })) << "focus on " << FocusedId(m_main);
   EXPECT_FALSE(m_app.WaitForExit(0));
 
   ExpectNames(m_main, {{1001, L"Close", L"\x5173\x95ED"}, {1004, L"Network Adapter", L"\x7F51\x7EDC\x9002\x914D\x5668"}});
@@ -237,7 +226,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   Key(VK_SPACE);
   HWND notice = WaitForPrompt(m_app.Pid(), m_main);
   ASSERT_TRUE(notice) << "no notice";
-  ASSERT_TRUE(WaitUntil([&] { return FocusedId(notice) == 1011; })) << "focus on " << FocusedId(notice);
+  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(notice) == 1011; })) << "focus on " << FocusedId(notice);
   EXPECT_EQ(TabWalk(notice, 2, false), (std::vector<int>{1001, 1011}));
   ExpectNames(notice, {{1001, L"Close", L"\x5173\x95ED"},
                        {1011, L"OK", L"\x786E\x5B9A"},
@@ -247,8 +236,8 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   Key(VK_ESCAPE);
   EXPECT_TRUE(::IsWindowVisible(notice)) << "Enter and Escape do nothing";
   Key(VK_SPACE);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(notice); })) << "OK did not close the notice";
-  EXPECT_TRUE(WaitUntil([&] { return FocusedId(m_main) == 1006; })) << "focus on " << FocusedId(m_main);
+  ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(notice); })) << "OK did not close the notice";
+  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1006; })) << "focus on " << FocusedId(m_main);
 }
 
 // A whole install and removal with the keyboard alone: the focus on the status text while the
@@ -281,20 +270,20 @@ TEST(KeyboardRun, InstallAndRemovalFollowTheFocus) {
     SCOPED_TRACE(step.what);
     e2e::CAppProcess app;
     ASSERT_TRUE(app.Start(package.Exe()));
-    HWND main = app.WaitForWindow(L"_Setup", kStartTimeout);
+    HWND main = app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
     ASSERT_TRUE(main);
     ::SetForegroundWindow(main);
-    ASSERT_TRUE(WaitUntil([&] { return FocusedId(main) == step.offerAction; })) << "focus on " << FocusedId(main);
+    ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(main) == step.offerAction; })) << "focus on " << FocusedId(main);
     EXPECT_EQ(TabWalk(main, step.offerTabs.size(), false), step.offerTabs);
 
     Key(VK_SPACE);
-    ASSERT_TRUE(WaitUntil([&] { return FocusedId(main) == step.status.id; })) << "focus on " << FocusedId(main);
+    ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(main) == step.status.id; })) << "focus on " << FocusedId(main);
     HWND page = PageOf(main, step.status.id);
     ASSERT_TRUE(page);
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page, step.done.id)));
     ExpectNames(page, {step.status});
 
-    ASSERT_TRUE(WaitUntil([&] { return FocusedId(main) == step.done.id; }, 20000)) << "focus on " << FocusedId(main);
+    ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(main) == step.done.id; }, 20000)) << "focus on " << FocusedId(main);
     ExpectNames(page, {step.done});
     EXPECT_EQ(TabWalk(main, 2, false), (std::vector<int>{1001, step.done.id}));
     EXPECT_TRUE(e2e::SaveScreenshot(main, step.shot));
