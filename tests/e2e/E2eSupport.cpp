@@ -36,24 +36,6 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
   return ok;
 }
 
-bool DeleteTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((dir + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring path = dir + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        DeleteTree(path);
-      else
-        ::DeleteFileW(path.c_str());
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-  }
-  return ::RemoveDirectoryW(dir.c_str()) != FALSE;
-}
-
 CScratchPackage::CScratchPackage() {
   static int s_count = 0;
   wchar_t temp[MAX_PATH];
@@ -145,12 +127,6 @@ void CAppProcess::Kill() {
   m_process.Reset();
 }
 
-std::wstring WindowText(HWND hWnd) {
-  wchar_t text[1024] = {};
-  ::GetWindowTextW(hWnd, text, 1024);
-  return text;
-}
-
 CWindowPixels::CWindowPixels(HWND hWnd) {
   RECT rect{};
   if (!::GetWindowRect(hWnd, &rect)) return;
@@ -203,30 +179,6 @@ CScopedEnvironment::CScopedEnvironment(const wchar_t* name, const std::wstring& 
 }
 
 CScopedEnvironment::~CScopedEnvironment() { ::SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
-
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
-  DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start >= milliseconds) return false;
-    ::Sleep(30);
-  }
-  return true;
-}
-
-void ClickOn(HWND window) {
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  ::Sleep(60);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input[0], sizeof(INPUT));
-  ::Sleep(60);
-  ::SendInput(1, &input[1], sizeof(INPUT));
-  ::Sleep(150);
-}
 
 namespace {
 struct CPopupSearch {

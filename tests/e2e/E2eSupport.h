@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Driving.h"
 #include "framework/Handles.h"
 
 namespace e2e {
@@ -17,7 +18,7 @@ namespace e2e {
 std::wstring FromUnixPath(const char* path);
 
 bool CopyTree(const std::wstring& from, const std::wstring& to);
-bool DeleteTree(const std::wstring& dir);
+using drive::DeleteTree;
 
 // A copy of the built package folder in the temporary directory, removed at the end.
 class CScratchPackage {
@@ -51,7 +52,7 @@ class CAppProcess {
 };
 
 HWND FindProcessWindow(DWORD pid, const wchar_t* suffix);
-std::wstring WindowText(HWND hWnd);
+using drive::WindowText;
 
 // What the window shows on the screen, in window coordinates.
 class CWindowPixels {
@@ -95,11 +96,10 @@ class CScopedEnvironment {
   std::wstring m_old;
 };
 
-// Polls `condition` until it holds or `milliseconds` have passed.
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = kStepTimeout);
-
-// A press and release of the left button over the middle of the window, as the user does it.
-void ClickOn(HWND window);
+inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = kStepTimeout) {
+  return drive::WaitFor(condition, milliseconds);
+}
+using drive::ClickOn;
 
 // The visible windows the main window owns: its prompts.
 std::vector<HWND> Prompts(HWND main);

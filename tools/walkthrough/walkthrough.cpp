@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Driving.h"
 #include "PngWriter.h"
 #include "framework/Handles.h"
 
@@ -81,24 +82,6 @@ void ListFiles(const std::wstring& dir, const std::wstring& prefix, std::vector<
       out->push_back(prefix + name + L" (" + std::to_wstring(data.nFileSizeLow) + L" bytes)");
   } while (::FindNextFileW(find, &data));
   ::FindClose(find);
-}
-
-void DeleteTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((dir + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring path = dir + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        DeleteTree(path);
-      else
-        ::DeleteFileW(path.c_str());
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-  }
-  ::RemoveDirectoryW(dir.c_str());
 }
 
 // The instance ID of the first device present on this machine, as the adapter check sees them.
@@ -189,15 +172,6 @@ void SayFiles(const std::wstring& dir) {
 
 // --- Processes and windows ---------------------------------------------------------------------
 
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start >= milliseconds) return false;
-    ::Sleep(40);
-  }
-  return true;
-}
-
 struct CWindowSearch {
   DWORD pid;  // 0: any process
   std::wstring title;
@@ -267,12 +241,6 @@ std::vector<DWORD> ProcessesNamed(const std::wstring& exe) {
   return ids;
 }
 
-std::wstring Text(HWND window) {
-  wchar_t text[512] = {};
-  ::GetWindowTextW(window, text, 512);
-  return text;
-}
-
 bool Shown(HWND window) { return window && ::IsWindowVisible(window); }
 
 // The visible page of the main window and what it shows.
@@ -304,7 +272,7 @@ CPageView VisiblePage(HWND main) {
       continue;
     view.page = child;
     for (HWND c = ::GetWindow(child, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-      const std::wstring text = Text(c);
+      const std::wstring text = drive::WindowText(c);
       if (!Shown(c) || text.empty()) continue;
       if (!view.texts.empty()) view.texts += L" | ";
       view.texts += L"\"" + text + L"\"";
@@ -345,23 +313,8 @@ std::wstring OpenPrompt(HWND main, DWORD pid) {
   if (!search.found) return {};
   std::wstring texts;
   for (HWND c = ::GetWindow(search.found, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-    if (Shown(c) && !Text(c).empty()) texts += (texts.empty() ? L"\"" : L" | \"") + Text(c) + L"\"";
+    if (Shown(c) && !drive::WindowText(c).empty()) texts += (texts.empty() ? L"\"" : L" | \"") + drive::WindowText(c) + L"\"";
   return texts.empty() ? L"(no text)" : texts;
-}
-
-// A press and release of the left button over the middle of the control.
-void Click(HWND control) {
-  RECT r{};
-  ::GetWindowRect(control, &r);
-  ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  ::Sleep(80);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input[0], sizeof(INPUT));
-  ::Sleep(60);
-  ::SendInput(1, &input[1], sizeof(INPUT));
 }
 
 // --- Screenshots -------------------------------------------------------------------------------
@@ -437,13 +390,13 @@ class CWalk {
     }
     for (DWORD pid : ProcessesNamed(m_product.programName + L".exe"))
       if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, pid)) ::TerminateProcess(h, 0), ::CloseHandle(h);
-    if (dir.size() > 3) DeleteTree(dir);
+    if (dir.size() > 3) drive::DeleteTree(dir);
   }
 
   // Starts the program (no argument: the record decides the run mode) and waits for its window.
   bool StartProgram(CProgram& program) {
     if (!program.Start(m_package + L"Application.exe")) return Fail("Application.exe did not start");
-    if (!WaitFor([&] { return (m_main = FindTopWindow(program.Pid(), m_product.Title())) != nullptr; }, kStartTimeout))
+    if (!drive::WaitFor([&] { return (m_main = FindTopWindow(program.Pid(), m_product.Title())) != nullptr; }, kStartTimeout))
       return Fail("the main window \"" + Utf8(m_product.Title()) + "\" did not appear");
     return true;
   }
@@ -455,7 +408,7 @@ class CWalk {
     std::wstring prompt;
     DWORD code = 0;
     bool ended = false;
-    const bool seen = WaitFor(
+    const bool seen = drive::WaitFor(
         [&] {
           *view = VisiblePage(m_main);
           if (view->name == name && view->finished == finished) return true;
@@ -495,7 +448,7 @@ class CWalk {
     m_shots.Take(m_main, "install_options");
 
     Step("Click Install Now: the install progress page at work");
-    Click(::GetDlgItem(view.page, kInstallNow));
+    drive::ClickOn(::GetDlgItem(view.page, kInstallNow));
     if (!WaitForPage(first, "install progress", false, kStepTimeout, &view)) return false;
     m_shots.Take(m_main, "install_working");
     SayRecord(m_product);
@@ -511,12 +464,12 @@ class CWalk {
     if (!Exists(program)) return Fail("the engine did not install " + Utf8(program));
 
     Step("Click Done: the installed program starts and the setup ends");
-    Click(::GetDlgItem(view.page, kInstallDone));
+    drive::ClickOn(::GetDlgItem(view.page, kInstallDone));
     if (!WaitForEnd(first)) return false;
     HWND product = nullptr;
-    if (!WaitFor([&] { return (product = FindTopWindow(0, m_product.programName)) != nullptr; }, kStepTimeout))
+    if (!drive::WaitFor([&] { return (product = FindTopWindow(0, m_product.programName)) != nullptr; }, kStepTimeout))
       return Fail(Utf8(m_product.programName) + ".exe did not start");
-    Say("      %s.exe runs (window \"%s\")", Utf8(m_product.programName).c_str(), Utf8(Text(product)).c_str());
+    Say("      %s.exe runs (window \"%s\")", Utf8(m_product.programName).c_str(), Utf8(drive::WindowText(product)).c_str());
     m_shots.Take(product, "installed_program");
     return true;
   }
@@ -529,7 +482,7 @@ class CWalk {
     m_shots.Take(m_main, "uninstall_confirmation");
 
     Step("Click Uninstall: the uninstall progress page at work");
-    Click(::GetDlgItem(view.page, kUninstall));
+    drive::ClickOn(::GetDlgItem(view.page, kUninstall));
     if (!WaitForPage(second, "uninstall progress", false, kStepTimeout, &view)) return false;
     m_shots.Take(m_main, "uninstall_working");
 
@@ -546,7 +499,7 @@ class CWalk {
     if (Exists(m_installDir)) return Fail("the product folder is still there after the removal");
 
     Step("Click Uninstall Done: the setup ends");
-    Click(::GetDlgItem(view.page, kUninstallDone));
+    drive::ClickOn(::GetDlgItem(view.page, kUninstallDone));
     if (!WaitForEnd(second)) return false;
     Say("walk: done: installed, started, removed");
     return true;
