@@ -22,7 +22,7 @@ installui_say_wine_build
 toolchain=cmake/mingw-i686.cmake
 [ "$INSTALLUI_WIN_ARCH" = x86_64 ] && toolchain=cmake/mingw-x86_64.cmake
 build=$INSTALLUI_WIN_BUILD
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$toolchain >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$toolchain --no-warn-unused-cli >/dev/null
 cmake --build "$build" --target package_folder walkthrough
 
 headless=0

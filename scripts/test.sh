@@ -13,7 +13,7 @@ source scripts/wine-env.sh
 installui_say_wine_build
 
 configure_windows() {  # <build dir> <toolchain>
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$2.cmake" >/dev/null
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$2.cmake" --no-warn-unused-cli >/dev/null
   cmake --build "$1"
 }
 
