@@ -149,17 +149,10 @@ bool CTPicture::LoadData(HGLOBAL hData, DWORD nSize) {
     m_splitter.Rewind();
     std::vector<uint8_t> wrapped;
     CGifFrameValues values;
-    state.m_frames.reserve(nBlocks);
-    while (m_splitter.NextFrame(wrapped, values)) {
-      HGLOBAL hFrame = ::GlobalAlloc(GMEM_FIXED, wrapped.size());
-      if (!hFrame) break;
-      std::memcpy(reinterpret_cast<void*>(hFrame), wrapped.data(), wrapped.size());
-      // The stream owns the frame's block from here on.
-      CPictureOwner picture(DecodePicture(hFrame, static_cast<DWORD>(wrapped.size()), true));
-      if (!picture) continue;
-      state.m_frames.emplace_back(picture.get(), values);
-      picture.release();  // the frame owns it now
-    }
+    while (m_splitter.NextFrame(wrapped, values)) m_keptFrames.emplace_back(std::move(wrapped), values);
+    // Decoding is most of a load: a control nobody sees yet (a page prepared while hidden)
+    // leaves it to its first paint.
+    if (!m_hWnd || ::IsWindowVisible(m_hWnd)) DecodeKeptFrames();
   }
   // The data goes back to the caller: the parser must not keep pointing into it.
   m_splitter.Close();
@@ -169,10 +162,28 @@ bool CTPicture::LoadData(HGLOBAL hData, DWORD nSize) {
   if (nBlocks == 1) {
     m_pPicture = DecodePicture(hData, nSize, false);
     if (!m_pPicture) return false;
-  } else if (state.m_frames.empty()) {
+  } else if (state.m_frames.empty() && m_keptFrames.empty()) {
     return false;
   }
   return PrepareSurface(state.m_nWidth, state.m_nHeight);
+}
+
+void CTPicture::DecodeKeptFrames() {
+  // Only before the animation thread runs: it reads the frames without the lock.
+  std::vector<gif_frame>& frames = m_state->m_frames;
+  frames.reserve(frames.size() + m_keptFrames.size());
+  for (auto& kept : m_keptFrames) {
+    const std::vector<uint8_t>& wrapped = kept.first;
+    HGLOBAL hFrame = ::GlobalAlloc(GMEM_FIXED, wrapped.size());
+    if (!hFrame) break;
+    std::memcpy(reinterpret_cast<void*>(hFrame), wrapped.data(), wrapped.size());
+    // The stream owns the frame's block from here on.
+    CPictureOwner picture(DecodePicture(hFrame, static_cast<DWORD>(wrapped.size()), true));
+    if (!picture) continue;
+    frames.emplace_back(picture.get(), kept.second);
+    picture.release();  // the frame owns it now
+  }
+  m_keptFrames.clear();
 }
 
 bool CTPicture::LoadSinglePicture(HGLOBAL hData, DWORD nSize) {
@@ -208,7 +219,7 @@ bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
 bool CTPicture::Draw() {
   if (!m_bReady) return false;
   CPictureState& state = *m_state;
-  if (m_bIsGif && state.m_frames.size() > 1) {
+  if (m_bIsGif && state.m_frames.size() + m_keptFrames.size() > 1) {
     // One thread per control: a second one would draw over the first and lose its handle.
     if (m_hThread || !state.m_hStopEvent) return false;
     if (m_hWnd && !::IsWindowVisible(m_hWnd)) {
@@ -229,6 +240,8 @@ bool CTPicture::Draw() {
 
 bool CTPicture::StartAnimation() {
   m_bStartOnPaint = FALSE;
+  DecodeKeptFrames();
+  if (m_state->m_frames.size() < 2) return false;
   m_state->m_hWnd = m_hWnd;
   // The thread's own share of the state, released by the thread when it ends.
   auto share = std::make_unique<std::shared_ptr<CPictureState>>(m_state);
@@ -275,6 +288,7 @@ void CTPicture::ReleaseContent() {
     CPictureState& state = *m_state;
     fw::CLock lock(state.m_lock);
     state.m_frames.clear();
+    m_keptFrames.clear();
     state.m_hSavedDC.Destroy();
     state.m_hMemDC.Destroy();
     state.m_nCurrentFrame = 0;

@@ -104,7 +104,7 @@ class CTPicture final : public fw::CStatic {
   // Starts the animation of an animated GIF, or renders the single picture. True when the
   // animation started or the picture was rendered. On a control that is not visible (a page
   // prepared while hidden) the animation starts at its first paint: until then it costs no
-  // thread.
+  // thread, and the frames of a GIF loaded while hidden are decoded only then.
   bool Draw();
   // Stops the animation thread, waiting for it at most STOP_WAIT_MS.
   void Stop();
@@ -137,11 +137,16 @@ class CTPicture final : public fw::CStatic {
 
   static unsigned __stdcall AnimationThreadProc(void* pParam);
   bool StartAnimation();
+  // Decodes the frames kept from a load while hidden; each that decodes joins the animation.
+  void DecodeKeptFrames();
 
   std::shared_ptr<CPictureState> m_state = std::make_shared<CPictureState>();
   BOOL m_bIsGif = FALSE;
   BOOL m_bReady = FALSE;
   BOOL m_bStartOnPaint = FALSE;  // Draw came while the control was not visible
+  // The frames of a GIF loaded while the control was not visible, each a one-frame GIF file,
+  // waiting for the first paint to be decoded.
+  std::vector<std::pair<std::vector<uint8_t>, CGifFrameValues>> m_keptFrames;
   fw::CHandle m_hThread;
   IPicture* m_pPicture = nullptr;  // owned
   CGifFrameSplitter m_splitter;

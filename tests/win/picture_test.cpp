@@ -29,6 +29,8 @@ class CTPictureInspector {
     COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * nWidth + x)]; }
   };
 
+  size_t DecodedFrames() const { return m_picture.m_state->m_frames.size(); }
+
   Snapshot Take() const {
     const CPictureState& state = *m_picture.m_state;
     fw::CLock lock(m_picture.m_state->m_lock);
@@ -444,16 +446,20 @@ TEST_F(PictureTest, LoadThatFailsEarlyLeavesTheAnimationPlaying) {
   ::DeleteFileW(empty.c_str());
 }
 
-// A page prepared while hidden costs no animation thread until it is shown and painted.
+// A page prepared while hidden costs no frame decoding and no animation thread until it is
+// shown and painted.
 TEST_F(PictureTest, HiddenControlStartsItsAnimationWhenFirstPainted) {
   ::ShowWindow(m_hParent, SW_HIDE);
   ASSERT_TRUE(m_picture.Load(SkinFile("finish.gif")));
+  EXPECT_EQ(ControlSize().cx, 140) << "sized at load all the same";
   EXPECT_TRUE(m_picture.Draw());
   EXPECT_FALSE(m_inspect.Thread());
+  EXPECT_EQ(m_inspect.DecodedFrames(), 0u);
   ::ShowWindow(m_hParent, SW_SHOWNOACTIVATE);
   ::UpdateWindow(m_hParent);
   ::UpdateWindow(m_hStatic);
   EXPECT_TRUE(m_inspect.Thread());
+  EXPECT_EQ(m_inspect.DecodedFrames(), 10u);
   EXPECT_TRUE(KeepsAdvancing());
   // Stopped before it was ever shown: nothing starts later.
   ::ShowWindow(m_hParent, SW_HIDE);
