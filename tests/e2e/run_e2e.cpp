@@ -71,19 +71,6 @@ std::wstring ProgramFiles() {
   return path;
 }
 
-// The ids of the running processes whose executable is named `name` (any case).
-std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
-  std::vector<DWORD> ids;
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
-    if (::lstrcmpiW(entry.szExeFile, name.c_str()) == 0) ids.push_back(entry.th32ProcessID);
-  ::CloseHandle(snapshot);
-  return ids;
-}
-
 std::wstring ImagePath(HANDLE process) {
   wchar_t path[MAX_PATH] = {};
   DWORD size = MAX_PATH;
@@ -164,7 +151,7 @@ class CScene {
     for (const wchar_t* name : {L"setup.exe", L"program.exe"}) m_watched.push_back(name);
     m_watched.push_back(std::wstring(m_names.program) + L".exe");
     for (const std::wstring& name : m_watched)
-      for (DWORD pid : ProcessesNamed(name)) m_before.insert(pid);
+      for (DWORD pid : drive::ProcessesNamed(name)) m_before.insert(pid);
     // A supported adapter is plugged in: Wine's own bus device is in the list.
     m_package.WriteFile(L"Setting\\HWID.ini", "USB\\VID_FFFF&PID_FFFE\r\nROOT\\WINE\\WINEBUS\r\n");
     // The package's settings file is UTF-16; the system's writer keeps it so.
@@ -280,7 +267,7 @@ class CScene {
 
   // A process named `file` started by a run of this scene (not running before it).
   HANDLE OpenStarted(const std::wstring& file) const {
-    for (DWORD pid : ProcessesNamed(file))
+    for (DWORD pid : drive::ProcessesNamed(file))
       if (!m_before.count(pid))
         if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid))
           return process;
@@ -350,7 +337,7 @@ class CScene {
   // The engines and product programs the runs started and left running.
   void EndStartedPrograms() const {
     for (const std::wstring& name : m_watched)
-      for (DWORD pid : ProcessesNamed(name)) {
+      for (DWORD pid : drive::ProcessesNamed(name)) {
         if (m_before.count(pid)) continue;
         if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
           ::TerminateProcess(process, 1);

@@ -1,5 +1,7 @@
 #include "Driving.h"
 
+#include <tlhelp32.h>
+
 namespace drive {
 
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
@@ -30,6 +32,18 @@ std::wstring WindowText(HWND window) {
   wchar_t text[1024] = {};
   ::GetWindowTextW(window, text, 1024);
   return text;
+}
+
+std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (::lstrcmpiW(entry.szExeFile, name.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return ids;
 }
 
 bool DeleteTree(const std::wstring& dir) {

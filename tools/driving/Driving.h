@@ -1,12 +1,13 @@
 // Driving the program from outside as a user does, for the end-to-end tests and the run
 // walkthrough: waiting for what the user waits for, clicking, reading a window's text, and
-// clearing away a folder a run left.
+// finding processes by name, and clearing away a folder a run left.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace drive {
 
@@ -17,6 +18,9 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds);
 void ClickOn(HWND window);
 
 std::wstring WindowText(HWND window);
+
+// The ids of the running processes whose executable is named `name` (any case).
+std::vector<DWORD> ProcessesNamed(const std::wstring& name);
 
 // Deletes the folder and everything in it; true when the folder is gone.
 bool DeleteTree(const std::wstring& dir);

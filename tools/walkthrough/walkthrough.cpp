@@ -228,19 +228,6 @@ class CProgram {
   DWORD m_pid = 0;
 };
 
-// The ids of the processes whose file is `exe` (compared without regard to case).
-std::vector<DWORD> ProcessesNamed(const std::wstring& exe) {
-  std::vector<DWORD> ids;
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
-    if (::lstrcmpiW(entry.szExeFile, exe.c_str()) == 0) ids.push_back(entry.th32ProcessID);
-  ::CloseHandle(snapshot);
-  return ids;
-}
-
 bool Shown(HWND window) { return window && ::IsWindowVisible(window); }
 
 // The visible page of the main window and what it shows.
@@ -388,7 +375,7 @@ class CWalk {
       ::RegDeleteValueW(key, m_product.valueName.c_str());
       ::RegCloseKey(key);
     }
-    for (DWORD pid : ProcessesNamed(m_product.programName + L".exe"))
+    for (DWORD pid : drive::ProcessesNamed(m_product.programName + L".exe"))
       if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, pid)) ::TerminateProcess(h, 0), ::CloseHandle(h);
     if (dir.size() > 3) drive::DeleteTree(dir);
   }
@@ -493,7 +480,7 @@ class CWalk {
     SayFiles(m_installDir);
     const std::wstring companyDir = m_installDir.substr(0, m_installDir.find_last_of(L'\\'));
     Say("      company folder %s: %s", Utf8(companyDir).c_str(), Exists(companyDir) ? "kept" : "removed");
-    const bool running = !ProcessesNamed(m_product.programName + L".exe").empty();
+    const bool running = !drive::ProcessesNamed(m_product.programName + L".exe").empty();
     Say("      %s.exe: %s", Utf8(m_product.programName).c_str(), running ? "still running" : "stopped before the removal");
     if (!RecordedDir(m_product).empty()) return Fail("the record is still there after the removal");
     if (Exists(m_installDir)) return Fail("the product folder is still there after the removal");
