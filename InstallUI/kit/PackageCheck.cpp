@@ -104,7 +104,7 @@ std::vector<CPackageLanguage> PackageLanguages(const std::wstring& folder) {
     wchar_t name[fw::kTextCapacity] = {};
     ::GetPrivateProfileStringW(L"LCID", entry.key.c_str(), L"", name, fw::kTextCapacity - 1, list.c_str());
     const unsigned long id = wcstoul(entry.key.c_str(), nullptr, 10);
-    if (!name[0] || id == 0 || id > 0xFFFF || fw::Format(L"%lu", id) != entry.key) continue;
+    if (!name[0] || !NameProblem(name).empty() || id == 0 || id > 0xFFFF || fw::Format(L"%lu", id) != entry.key) continue;
     bool seen = false;
     for (const CPackageLanguage& language : languages) seen = seen || language.name == name;
     if (!seen) languages.push_back(CPackageLanguage{static_cast<WORD>(id), name});

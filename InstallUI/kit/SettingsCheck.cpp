@@ -32,9 +32,14 @@ struct CRange {
 void CheckNumber(const SettingKey& key, const std::wstring& value, int line, const CRange& range, CFindings& findings) {
   const int read = ParseNumber(value);
   if (!IsWholeNumber(value)) {
-    findings.Error(kFile, line, fw::Format(L"%ls: '%ls' is not a number", key.key, value.c_str()),
-                   fw::Format(L"the program reads it as %d", read));
-    return;
+    // Digits first and something after them: the program still reads the digits.
+    const size_t digit = value.find_first_of(L"0123456789");
+    const bool digitsFirst = digit != std::wstring::npos && digit == value.find_first_not_of(L" \t+-");
+    const std::wstring what = fw::Format(L"%ls: '%ls' is not a number", key.key, value.c_str());
+    const std::wstring instead = fw::Format(L"the program reads it as %d", read);
+    if (digitsFirst) findings.Warning(kFile, line, what, instead);
+    else findings.Error(kFile, line, what, instead);
+    if (!digitsFirst) return;
   }
   if (read < range.low || read > range.high)
     findings.Warning(kFile, line,

@@ -60,7 +60,7 @@ class CSkinChecker {
   void Check(const std::wstring& relative, const CSkinFile& expected, int scale, bool required) {
     const std::wstring path = m_folder + relative;
     const std::wstring ext = Extension(relative);
-    const std::wstring blank = fw::Format(L"%ls shows nothing in its place", expected.shownIn);
+    const std::wstring blank = fw::Format(L"nothing is drawn in its place (%ls)", expected.shownIn);
     if (!FileExists(path)) {
       if (required) m_findings.Error(relative, 0, L"missing", blank);
       return;
