@@ -226,6 +226,19 @@ TEST(PackageCheck, EachSlipGivesItsFinding) {
       {"key spelled other than the program's text",
        EditUtf16(kChinese, L"Cann't launch the installation", L"Can't launch the installation"), kChinese, WARNING,
        L"no text of the program"},
+      {"catalogue cut in a character", Append(kChinese, std::string(1, '\0')), kChinese, ERROR_, L"odd number"},
+      {"empty translation", EditUtf16(kChinese, L"=\x5B8C\x6210", L"="), kChinese, WARNING, L"empty translation"},
+      {"same key twice in another case", Append(kChinese, Utf16(L"done=\x5B8C\x6BD5\r\n")), kChinese, WARNING,
+       L"given again"},
+      {"lone percent sign", EditUtf16(kChinese, L"=\x5B8C\x6210", L"=\x5B8C\x6210 100%"), kChinese, ERROR_,
+       L"stands alone"},
+      {"licence with a zero character",
+       [](const std::wstring& root) {
+         const std::wstring file = root + L"Languages\\License_Chinese.txt";
+         const std::string bytes = ReadBytes(file);
+         WriteBytes(file, bytes.substr(0, 100) + std::string(2, '\0') + bytes.substr(100));
+       },
+       L"Languages\\License_Chinese.txt", WARNING, L"zero character"},
       {"no [ProgramOutStr] section", EditUtf16(kChinese, L"[ProgramOutStr]", L"[Strings]"), kChinese, ERROR_,
        L"no [ProgramOutStr]"},
       {"licence without byte-order mark",
