@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <memory>
 #include <vector>
 
 #include "PngWriter.h"
@@ -56,10 +55,19 @@ class CPreview {
     CApplicationDlg main;
     theApp.m_nRunMode = RUN_MODE_INSTALL;
     if (!main.Create(nullptr)) {
-      m_findings.Error(L"Application.exe", 0, L"the preview cannot open the main window", L"no preview");
+      m_findings.Error(L"Application.exe", 0, L"the preview cannot open the main window", L"no preview (it needs a display)");
       return;
     }
     main.ShowWindow(SW_SHOW);
+    RenderPages(main);
+    RenderPrompts(main.m_hWnd);
+    main.DestroyWindow();
+    SaveContactSheet();
+  }
+
+ private:
+  // The main window with each page, the progress pages in both looks.
+  void RenderPages(CApplicationDlg& main) {
     struct CPageShot {
       const wchar_t* screen;
       CTPageDialog* page;
@@ -105,17 +113,19 @@ class CPreview {
       }
       Measure(shot.screen, texts);
     }
+  }
 
+  // The exit prompt, every notice the program gives, the licence dialog.
+  void RenderPrompts(HWND owner) {
     {
       CExitDlg prompt;
-      if (Open(prompt, main.m_hWnd, L"exit_prompt"))
+      if (Open(prompt, owner, L"exit_prompt"))
         Measure(L"exit_prompt", {{L"title", &prompt.m_lblTitle, nullptr, prompt.m_lblTitle.m_hWnd},
                                  {L"question", &prompt.m_lblQuestion, nullptr, prompt.m_lblQuestion.m_hWnd},
                                  {L"OK", &prompt.m_btnOK, nullptr, prompt.m_btnOK.m_hWnd},
                                  {L"Cancel", &prompt.m_btnCancel, nullptr, prompt.m_btnCancel.m_hWnd}});
       if (prompt.m_hWnd) prompt.DestroyWindow();
     }
-    // Every notice the program gives.
     const struct {
       const wchar_t* screen;
       const wchar_t* english;
@@ -128,7 +138,7 @@ class CPreview {
     for (const auto& notice : notices) {
       CNotifyDlg dialog;
       dialog.SetNotifyText(TranslateText(notice.english));
-      if (Open(dialog, main.m_hWnd, notice.screen))
+      if (Open(dialog, owner, notice.screen))
         Measure(notice.screen, {{L"title", &dialog.m_lblTitle, nullptr, dialog.m_lblTitle.m_hWnd},
                                 {L"notice", &dialog.m_lblNotice, nullptr, dialog.m_lblNotice.m_hWnd},
                                 {L"OK", &dialog.m_btnOK, nullptr, dialog.m_btnOK.m_hWnd}});
@@ -136,17 +146,14 @@ class CPreview {
     }
     {
       CWarrantDlg licence;
-      if (Open(licence, main.m_hWnd, L"licence"))
+      if (Open(licence, owner, L"licence"))
         Measure(L"licence", {{L"title", &licence.m_lblTitle, nullptr, licence.m_lblTitle.m_hWnd},
                              {L"Accept", &licence.m_btnAccept, nullptr, licence.m_btnAccept.m_hWnd},
                              {L"Cancel", &licence.m_btnCancel, nullptr, licence.m_btnCancel.m_hWnd}});
       if (licence.m_hWnd) licence.DestroyWindow();
     }
-    main.DestroyWindow();
-    SaveContactSheet();
   }
 
- private:
   // The program's start-up for this language: its catalogue, its fonts, its licence.
   void UseLanguage() {
     theApp.m_strExeDir = m_folder;
