@@ -194,16 +194,27 @@ class CPreview {
     m_shots.push_back(std::move(shot));
   }
 
-  // The file a text's fault belongs to: the catalogue that translates it, or the settings that
-  // choose its font.
-  std::wstring TextSource(const std::wstring& text, int& line) const {
+  // The file a text's fault belongs to: the catalogue line that translates it, else the
+  // settings line of the font height it is drawn at (the key the program took that height from).
+  std::wstring TextSource(const std::wstring& text, int height, int& line) const {
     line = 0;
-    const std::wstring catalogue = L"Languages\\" + m_language.name + L".lng";
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(m_folder + catalogue, bytes)) return L"Setting\\Setting.ini";
-    for (const CIniEntry& entry : ScanIni(bytes).entries)
-      if (ExpandCatalogueText(entry.value) == text) line = entry.line;
-    return catalogue;
+    const std::wstring catalogue = L"Languages\\" + m_language.name + L".lng";
+    if (ReadWholeFile(m_folder + catalogue, bytes)) {
+      for (const CIniEntry& entry : ScanIni(bytes).entries)
+        if (ExpandCatalogueText(entry.value) == text) line = entry.line;
+      if (line) return catalogue;
+    }
+    const std::wstring settings = L"Setting\\Setting.ini";
+    const wchar_t* suffix = m_language.id == 0x0804 ? L"_chinese" : L"_other";
+    const std::wstring key = std::wstring(height == theApp.m_nStaticFontHeight ? L"static_font_height"
+                                          : height == theApp.m_nButtonFontHeight ? L"btn_font_height"
+                                                                                  : L"static_font_welcome_height") +
+                             suffix;
+    if (ReadWholeFile(m_folder + settings, bytes))
+      for (const CIniEntry& entry : ScanIni(bytes).entries)
+        if (SameIniName(entry.key, key)) line = entry.line;
+    return settings;
   }
 
   void Measure(const wchar_t* screen, const std::vector<CTextControl>& controls) {
@@ -246,7 +257,7 @@ class CPreview {
       if (missingX > 0) missing = fw::Format(L"%d pixels too wide", missingX);
       if (missingY > 0) missing += fw::Format(L"%ls%d pixels too tall", missing.empty() ? L"" : L" and ", missingY);
       int line = 0;
-      const std::wstring file = TextSource(text, line);
+      const std::wstring file = TextSource(text, height, line);
       m_findings.Warning(file, line,
                          fw::Format(L"\"%ls\" does not fit its control: %ls (screen %ls, control %ls, language %ls, "
                                     L"font %ls %d px, control %dx%d)",
