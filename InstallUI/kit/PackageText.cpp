@@ -85,5 +85,11 @@ std::wstring HardwareIdLineProblem(const std::string& line) {
     if (c >= 0x80) return L"it holds a byte above 0x7F (not ASCII)";
     if (c == ',') return L"it holds a comma";
   }
+  // Windows keeps the enumerator and device parts of an instance ID in capitals, and the match
+  // is case-sensitive; only the instance part after them may hold small letters.
+  const size_t first = line.find('\\');
+  const size_t instancePart = first == std::string::npos ? first : line.find('\\', first + 1);
+  for (size_t i = 0; i < line.size() && i < instancePart; ++i)
+    if (line[i] >= 'a' && line[i] <= 'z') return L"it has small letters where instance IDs have capitals";
   return std::wstring();
 }

@@ -35,5 +35,6 @@ bool SameIniName(const std::wstring& a, const std::wstring& b);
 std::wstring NameProblem(const std::wstring& name);
 
 // Why no device instance ID can contain this line of HWID.ini (its bytes, line end removed);
-// empty when one can. Instance IDs are printable ASCII without blanks or commas.
+// empty when one can. Instance IDs are printable ASCII without blanks or commas, in capitals up
+// to the instance part.
 std::wstring HardwareIdLineProblem(const std::string& line);

@@ -207,6 +207,7 @@ TEST(PackageCheck, EachSlipGivesItsFinding) {
       {"NUL byte in an ID", Append(kHwid, std::string("USB\\VID_0BDA\0&PID_8179\r\n", 24)), kHwid, ERROR_,
        L"NUL byte"},
       {"blank in an ID", Append(kHwid, "USB\\VID_0BDA &PID_8179\r\n"), kHwid, WARNING, L"blank"},
+      {"ID in small letters", Append(kHwid, "usb\\vid_0bda&pid_8179\r\n"), kHwid, WARNING, L"small letters"},
       {"carriage return ending the last line", Append(kHwid, "USB\\VID_0BDA&PID_8179\r"), kHwid, WARNING,
        L"carriage return"},
       // Language.ini, catalogues, licences

@@ -44,8 +44,10 @@ TEST(PackageText, NamesNoFolderCanHold) {
 TEST(PackageText, HardwareIdLinesNoDeviceCanMatch) {
   EXPECT_TRUE(HardwareIdLineProblem("USB\\VID_0BDA&PID_8179").empty());
   EXPECT_TRUE(HardwareIdLineProblem("ROOT\\WINE\\WINEBUS").empty());
+  EXPECT_TRUE(HardwareIdLineProblem("SWD\\MMDEVAPI\\{0.0.0.00000000}.{a1b2}").empty());
   for (const std::string& line : {std::string("USB\\VID_0BDA PID"), std::string("A\0B", 3), std::string("ID\r"),
-                                  std::string("PCI\\VEN_1,2"), std::string("\xEF\xBB\xBFUSB")})
+                                  std::string("PCI\\VEN_1,2"), std::string("usb\\vid_0bda&pid_8179"),
+                                  std::string("USB\\VID_0bda"), std::string("\xEF\xBB\xBFUSB")})
     EXPECT_FALSE(HardwareIdLineProblem(line).empty()) << line;
 }
 
