@@ -31,29 +31,6 @@ void FillChecker(HDC dc, int width, int height) {
     }
 }
 
-// The window as the user sees it: its own pixels, black outside its window region (the
-// rounded corners). Read from the window's surface, so no message has to run first.
-bool SaveWindow(HWND hWnd, const std::wstring& path) {
-  RECT rect{};
-  ::GetWindowRect(hWnd, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC window = ::GetWindowDC(hWnd);
-  fw::CMemoryCanvas canvas;
-  bool ok = canvas.Create(window, width, height);
-  if (ok) {
-    ::BitBlt(canvas.Get(), 0, 0, width, height, window, 0, 0, SRCCOPY);
-    fw::CRgn region(::CreateRectRgn(0, 0, 0, 0));
-    if (region && ::GetWindowRgn(hWnd, region.Get()) != ERROR) {
-      fw::CRgn outside(::CreateRectRgn(0, 0, width, height));
-      ::CombineRgn(outside.Get(), outside.Get(), region.Get(), RGN_DIFF);
-      ::FillRgn(canvas.Get(), outside.Get(), static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    }
-    ::GdiFlush();
-  }
-  ::ReleaseDC(hWnd, window);
-  return ok && SaveBitmapAsPng(canvas.Bitmap(), path);
-}
-
 void Pump(DWORD milliseconds) {
   DWORD start = ::GetTickCount();
   do {
@@ -207,7 +184,7 @@ void RenderScene(CScene& scene, int width, int height, const std::wstring& out,
   for (const auto& s : states) {
     scene.SetState(s.state);
     std::wstring path = out + name + L"_" + s.suffix + L".png";
-    Report(SaveWindow(scene.m_hWnd, path), path);
+    Report(SaveWindowAsPng(scene.m_hWnd, path), path);
     Pump(30);  // the leave notices the tracking posts, before the next state
   }
   scene.SetState(State::Normal);

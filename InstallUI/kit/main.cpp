@@ -1,0 +1,57 @@
+// PackageCheck.exe <package folder> [--preview <output folder>]
+// Checks everything the program reads from a package folder and, with --preview, renders every
+// screen in every language of the package. Exits 0 when clean, 1 with warnings only, 2 with
+// errors (or when it cannot run).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "kit/PackageCheck.h"
+#include "kit/PackagePreview.h"
+
+namespace {
+
+// A folder as given, Windows or Unix style (under Wine), ending in a backslash.
+std::wstring FolderArgument(const wchar_t* arg) {
+  std::wstring path = arg;
+  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+  for (wchar_t& c : path)
+    if (c == L'/') c = L'\\';
+  wchar_t full[MAX_PATH * 4] = {};
+  if (::GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr)) path = full;
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path;
+}
+
+void Print(const std::wstring& line) {
+  // UTF-8, so translations in findings reach a terminal or a log intact.
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &text[0], size, nullptr, nullptr);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const bool preview = argc == 4 && std::wstring(argv[2]) == L"--preview";
+  if (argc != 2 && !preview) {
+    std::printf("usage: PackageCheck.exe <package folder> [--preview <output folder>]\n");
+    return 2;
+  }
+  const std::wstring folder = FolderArgument(argv[1]);
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Print(L"PackageCheck: no folder " + folder);
+    return 2;
+  }
+  CFindings findings;
+  CheckPackage(folder, findings);
+  if (preview) PreviewPackage(folder, FolderArgument(argv[3]), findings);
+  for (const CFinding& finding : findings.All()) Print(FormatFinding(finding));
+  Print(folder + L": " + findings.Summary());
+  std::fflush(stdout);
+  return findings.ExitCode();
+}
