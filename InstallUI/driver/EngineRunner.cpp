@@ -22,6 +22,9 @@ enum class EngineRun {
   Abandoned,    // the program is ending while the engine still runs: leave everything as it is
 };
 
+// Well inside the main window's 2000 ms wait for a worker, leaving it time to settle the record.
+constexpr DWORD kDyingEngineWaitMs = 1500;
+
 bool FileExists(const std::wstring& path) {
   WIN32_FIND_DATAW found;
   HANDLE search = ::FindFirstFileW(path.c_str(), &found);
@@ -56,7 +59,10 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
   if (wait) {
     HANDLE handles[] = {process, dlg->m_workerStop.Get()};
     DWORD woke = ::WaitForMultipleObjects(handles[1] ? 2 : 1, handles, FALSE, INFINITE);
-    if (woke != WAIT_OBJECT_0 && ::WaitForSingleObject(process, 0) != WAIT_OBJECT_0) result = EngineRun::Abandoned;
+    // An engine the exit path has terminated may still be dying when the stop request comes: it
+    // gets the rest of the bounded wait, so that the aborted run is settled as aborted.
+    const DWORD dying = theApp.m_bEngineAborted ? kDyingEngineWaitMs : 0;
+    if (woke != WAIT_OBJECT_0 && ::WaitForSingleObject(process, dying) != WAIT_OBJECT_0) result = EngineRun::Abandoned;
     DWORD code = 0;
     // Only logged: the flow takes every ended run alike.
     if (result == EngineRun::Abandoned)
@@ -183,7 +189,12 @@ unsigned __stdcall InstallWorker(void* mainWindow) {
     DeleteInstallRecord(theApp.m_strRegInstallDirValue);
     return 0;
   }
-  if (run == EngineRun::Abandoned) return 0;
+  if (run == EngineRun::Abandoned) {
+    // Terminated, but not yet gone within the wait: the engine ends all the same, and an
+    // aborted install keeps no record.
+    if (theApp.m_bEngineAborted) DeleteInstallRecord(theApp.m_strRegInstallDirValue);
+    return 0;
+  }
   if (WaitForEngineFinished(dlg)) {
     RunLogOutcome(L"installation aborted from the exit prompt");
     DeleteInstallRecord(theApp.m_strRegInstallDirValue);
