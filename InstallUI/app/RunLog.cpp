@@ -1,6 +1,8 @@
 #include "app/RunLog.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <cstring>
 
 #include "app/RunLogText.h"
 #include "framework/Format.h"
@@ -15,6 +17,8 @@ constexpr std::size_t kLineCapacity = 4096;
 struct CRunLogState {
   fw::CCriticalSection lock;
   fw::CFileHandle file;
+  // The file's handle for writes that may not take the lock; follows `file`.
+  std::atomic<HANDLE> unlockedFile{nullptr};
   std::wstring path;
   runlog::Budget budget{runlog::kLogLimitBytes};
   std::wstring outcome = L"the main window closed";
@@ -48,6 +52,7 @@ void WriteLocked(CRunLogState& state, const std::wstring& text) {
 bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
   CRunLogState& state = State();
   fw::CLock hold(state.lock);
+  state.unlockedFile = nullptr;
   state.file.Reset();
   state.path.clear();
   state.budget = runlog::Budget(runlog::kLogLimitBytes);
@@ -57,6 +62,7 @@ bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
   state.file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!state.file) return false;
+  state.unlockedFile = state.file.Get();
   state.path = path;
   // The byte order mark lets older editors tell UTF-8 from the local code page.
   static const char kBom[] = "\xEF\xBB\xBF";
@@ -69,6 +75,7 @@ void RunLogClose() {
   CRunLogState& state = State();
   fw::CLock hold(state.lock);
   WriteLocked(state, L"run ended: " + state.outcome);
+  state.unlockedFile = nullptr;
   state.file.Reset();
   state.path.clear();
 }
@@ -77,6 +84,14 @@ std::wstring RunLogPath() {
   CRunLogState& state = State();
   fw::CLock hold(state.lock);
   return state.path;
+}
+
+void RunLogLineWithoutLocks(const char* line) {
+  HANDLE file = State().unlockedFile.load();
+  if (!file || !line) return;
+  DWORD written = 0;
+  ::WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+  ::WriteFile(file, "\r\n", 2, &written, nullptr);
 }
 
 void RunLog(const wchar_t* format, ...) {
