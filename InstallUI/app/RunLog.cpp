@@ -8,6 +8,7 @@
 #include "framework/Format.h"
 #include "framework/Handles.h"
 #include "framework/Lock.h"
+#include "framework/Window.h"
 
 namespace {
 
@@ -47,10 +48,21 @@ void WriteLocked(CRunLogState& state, const std::wstring& text) {
   ::WriteFile(state.file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// What an exception barrier caught, on the thread that caught it. The texts are ASCII.
+void LogCaughtException(const char* where, const char* what) {
+  auto widen = [](const char* text) {
+    std::wstring wide;
+    for (const char* c = text ? text : ""; *c; ++c) wide += static_cast<unsigned char>(*c) < 0x80 ? static_cast<wchar_t>(*c) : L'?';
+    return wide;
+  };
+  RunLog(L"exception caught in %ls: %ls", widen(where).c_str(), widen(what).c_str());
+}
+
 }  // namespace
 
 bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
   CRunLogState& state = State();
+  fw::SetExceptionReport(&LogCaughtException);
   fw::CLock hold(state.lock);
   state.unlockedFile = nullptr;
   state.file.Reset();
