@@ -11,6 +11,7 @@
 #include "app/RunLog.h"
 #include "driver/ApplicationDlg.h"
 #include "driver_support.h"
+#include "framework/Com.h"
 #include "framework/Thread.h"
 
 namespace {
@@ -132,9 +133,9 @@ TEST(MainWindow, SystemCommandsOpenTheAboutBox) {
   }
 }
 
-// A worker terminated while it held the log's lock. The child run below catches a worker that
-// writes to the log without end inside the log's lock (and outside the heap's), then closes
-// the window: the run must end the process without waiting for either lock again.
+// A worker terminated while it held the log's lock. The child run below closes the window, then
+// catches a worker that writes to the log without end inside the log's lock (and outside the
+// heap's): the rest of the exit must end the process without waiting for either lock again.
 CApplicationDlg* g_heldDlg = nullptr;
 HANDLE g_checkGo[2], g_checkDone[2];
 
@@ -160,17 +161,24 @@ bool CheckerGetsThrough(int i) {
   return ::WaitForSingleObject(g_checkDone[i], 100) == WAIT_OBJECT_0;
 }
 
-void CALLBACK CatchWorkerInTheLogAndClose(HWND, UINT, UINT_PTR id, DWORD) {
-  ::KillTimer(nullptr, id);
-  HANDLE worker = g_heldDlg->m_hInstallThread.Get();
+// Leaves the worker suspended inside the log's lock and outside the heap's.
+void CatchWorkerInTheLog(HANDLE worker) {
   for (int attempt = 0; attempt < 2000; ++attempt) {
     ::SuspendThread(worker);
+    // The suspension may take effect later; reading the thread's context waits for it.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ::GetThreadContext(worker, &context);
     const bool heapFree = CheckerGetsThrough(0);
-    if (heapFree && !CheckerGetsThrough(1)) break;  // held: stays suspended
+    if (heapFree && !CheckerGetsThrough(1)) return;  // held: stays suspended
     ::ResumeThread(worker);
     // A checker that waited gets through now that the worker runs again.
     if (!heapFree) ::WaitForSingleObject(g_checkDone[0], INFINITE);
   }
+}
+
+void CALLBACK Close(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
   g_heldDlg->EndDialog(IDOK);
 }
 
@@ -183,11 +191,16 @@ TEST(MainWindowChild, DISABLED_WorkerHeldInTheLogsLock) {
     g_checkDone[i] = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     ::CloseHandle(::CreateThread(nullptr, 0, &Checker, reinterpret_cast<void*>(static_cast<INT_PTR>(i)), 0, nullptr));
   }
-  RunMainWindow([](CApplicationDlg& dlg) {
+  fw::CComScope com(fw::CComScope::OLE);
+  {
+    // As the program runs it: the window closes, then the object's end stops the worker.
+    CApplicationDlg dlg;
     g_heldDlg = &dlg;
     dlg.m_hInstallThread = fw::StartThread(&LogWithoutEnd, nullptr);
-    ::SetTimer(nullptr, 0, 300, &CatchWorkerInTheLogAndClose);
-  });
+    ::SetTimer(nullptr, 0, 300, &Close);
+    dlg.DoModal();
+    CatchWorkerInTheLog(dlg.m_hInstallThread.Get());
+  }
   ADD_FAILURE() << "the process went on after the worker was terminated";
 }
 
