@@ -831,7 +831,7 @@ LRESULT SendSessionMessage(HWND main, UINT message, WPARAM wParam, LPARAM reason
 // No engine runs: the program agrees and, when the session ends, closes at once without the
 // exit prompt and leaves the record as it was.
 TEST(Run, SessionEndWhileNoEngineRuns) {
-  enum Where { kInstallOffer, kUninstallOffer, kExitPromptOpen, kInstallFinished };
+  enum Where { kInstallOffer, kUninstallOffer, kExitPromptOpen, kInstallFinished, kRemovalFinished };
   const struct {
     const char* name;
     Where where;
@@ -842,6 +842,7 @@ TEST(Run, SessionEndWhileNoEngineRuns) {
       {"uninstall offer, log-off", kUninstallOffer, static_cast<LPARAM>(ENDSESSION_LOGOFF), "the user logs off"},
       {"exit prompt open", kExitPromptOpen, 0, "the system shuts down or restarts"},
       {"install finished", kInstallFinished, 0, "the system shuts down or restarts"},
+      {"removal finished", kRemovalFinished, 0, "the system shuts down or restarts"},
       {"Restart Manager's close request", kInstallOffer, ENDSESSION_CLOSEAPP,
        "the Restart Manager asks the program to close"},
   };
@@ -849,7 +850,7 @@ TEST(Run, SessionEndWhileNoEngineRuns) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
     const std::wstring dir = scene.DefaultDir();
-    if (c.where == kUninstallOffer) scene.PlantInstallation(dir);
+    if (c.where == kUninstallOffer || c.where == kRemovalFinished) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
     if (c.where == kExitPromptOpen) {
@@ -858,6 +859,9 @@ TEST(Run, SessionEndWhileNoEngineRuns) {
     } else if (c.where == kInstallFinished) {
       ClickOn(::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow));
       ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout));
+    } else if (c.where == kRemovalFinished) {
+      ClickOn(::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+      ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout));
     }
     const bool recorded = scene.Record();
     EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE);
