@@ -84,7 +84,9 @@ class CApplicationApp : public fw::CWinApp {
   COLORREF m_clrWarrantEditBack = 0;
   int m_nFilletRadian = 0;
   HANDLE m_hEngineEvent = nullptr;
-  BOOL m_bEngineAborted = FALSE;
+  // Written by the exit path and read by the workers, also when the abort lock was not obtained.
+  std::atomic<BOOL> m_bEngineAborted{FALSE};
+  static_assert(sizeof(std::atomic<BOOL>) == 4 && std::atomic<BOOL>::is_always_lock_free, "a 32-bit interlocked flag");
 
  private:
   MainWindowRun m_pfnRunMainWindow;

@@ -1,11 +1,14 @@
 #include "app/RunLog.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <cstring>
 
 #include "app/RunLogText.h"
 #include "framework/Format.h"
 #include "framework/Handles.h"
 #include "framework/Lock.h"
+#include "framework/Window.h"
 
 namespace {
 
@@ -15,6 +18,8 @@ constexpr std::size_t kLineCapacity = 4096;
 struct CRunLogState {
   fw::CCriticalSection lock;
   fw::CFileHandle file;
+  // The file's handle for writes that may not take the lock; follows `file`.
+  std::atomic<HANDLE> unlockedFile{nullptr};
   std::wstring path;
   runlog::Budget budget{runlog::kLogLimitBytes};
   std::wstring outcome = L"the main window closed";
@@ -43,11 +48,23 @@ void WriteLocked(CRunLogState& state, const std::wstring& text) {
   ::WriteFile(state.file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// What an exception barrier caught, on the thread that caught it. The texts are ASCII.
+void LogCaughtException(const char* where, const char* what) {
+  auto widen = [](const char* text) {
+    std::wstring wide;
+    for (const char* c = text ? text : ""; *c; ++c) wide += static_cast<unsigned char>(*c) < 0x80 ? static_cast<wchar_t>(*c) : L'?';
+    return wide;
+  };
+  RunLog(L"exception caught in %ls: %ls", widen(where).c_str(), widen(what).c_str());
+}
+
 }  // namespace
 
 bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
   CRunLogState& state = State();
+  fw::SetExceptionReport(&LogCaughtException);
   fw::CLock hold(state.lock);
+  state.unlockedFile = nullptr;
   state.file.Reset();
   state.path.clear();
   state.budget = runlog::Budget(runlog::kLogLimitBytes);
@@ -57,6 +74,7 @@ bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
   state.file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!state.file) return false;
+  state.unlockedFile = state.file.Get();
   state.path = path;
   // The byte order mark lets older editors tell UTF-8 from the local code page.
   static const char kBom[] = "\xEF\xBB\xBF";
@@ -69,6 +87,7 @@ void RunLogClose() {
   CRunLogState& state = State();
   fw::CLock hold(state.lock);
   WriteLocked(state, L"run ended: " + state.outcome);
+  state.unlockedFile = nullptr;
   state.file.Reset();
   state.path.clear();
 }
@@ -77,6 +96,14 @@ std::wstring RunLogPath() {
   CRunLogState& state = State();
   fw::CLock hold(state.lock);
   return state.path;
+}
+
+void RunLogLineWithoutLocks(const char* line) {
+  HANDLE file = State().unlockedFile.load();
+  if (!file || !line) return;
+  DWORD written = 0;
+  ::WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+  ::WriteFile(file, "\r\n", 2, &written, nullptr);
 }
 
 void RunLog(const wchar_t* format, ...) {

@@ -22,5 +22,10 @@ void RunLogFailure(const std::wstring& what, DWORD error);
 // How the run ended so far; the last one given is written when the log closes.
 void RunLogOutcome(const std::wstring& outcome);
 
+// One ASCII line written without the log's lock and without allocating: for the moment after a
+// thread was terminated, which may have held the log's lock or the heap's. No time stamp, no
+// size bound; nothing when no log is open.
+void RunLogLineWithoutLocks(const char* line);
+
 // "yes"/"no" for the flags of a log line.
 inline const wchar_t* RunLogYesNo(bool value) { return value ? L"yes" : L"no"; }

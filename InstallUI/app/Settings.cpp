@@ -47,11 +47,13 @@ void CApplicationApp::LoadSettings() {
                  ReadSetting(L"Font", L"static_font_welcome_height_other", L"20")};
   const FontKeys& fonts = m_language.m_wLanguageId == kLanguageChinesePrc ? chinese : other;
   m_strFontName = fonts.face;
-  m_nButtonFontWeight = ParseNumber(fonts.buttonWeight);
-  m_nButtonFontHeight = ParseNumber(fonts.buttonHeight);
-  m_nStaticFontWeight = ParseNumber(fonts.staticWeight);
-  m_nStaticFontHeight = ParseNumber(fonts.staticHeight);
-  m_nWelcomeFontHeight = ParseNumber(fonts.welcomeHeight);
+  // Clamped before anything computes with them (the licence text's size is ten times a height).
+  auto number = [](const std::wstring& text) { return ClampSettingNumber(ParseNumber(text)); };
+  m_nButtonFontWeight = number(fonts.buttonWeight);
+  m_nButtonFontHeight = number(fonts.buttonHeight);
+  m_nStaticFontWeight = number(fonts.staticWeight);
+  m_nStaticFontHeight = number(fonts.staticHeight);
+  m_nWelcomeFontHeight = number(fonts.welcomeHeight);
 
   std::wstring white = ReadSetting(L"Color", L"static_font_white_color", L"255,255,255");
   std::wstring black = ReadSetting(L"Color", L"static_font_black_color", L"51,51,51");
@@ -63,7 +65,7 @@ void CApplicationApp::LoadSettings() {
   ParseColor(m_clrOrange, orange);
   ParseColor(m_clrWarrantEditBack, ReadSetting(L"Color", L"warrant_edit_back_color", L"242,242,242"));
 
-  m_nFilletRadian = ParseNumber(ReadSetting(L"Setting", L"fillet_radian", L"10"));
+  m_nFilletRadian = number(ReadSetting(L"Setting", L"fillet_radian", L"10"));
 
   m_strRegCompany = ReadSetting(L"Setting", L"register_company", L"Morva");
   m_strRegProduct = ReadSetting(L"Setting", L"register_product", L"KorbiNet");

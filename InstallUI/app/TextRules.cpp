@@ -34,6 +34,12 @@ int ParseNumber(const std::wstring& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+int ClampSettingNumber(int value) {
+  if (value > kSettingNumberLimit) return kSettingNumberLimit;
+  if (value < -kSettingNumberLimit) return -kSettingNumberLimit;
+  return value;
+}
+
 std::vector<std::wstring> SplitPieces(const std::wstring& text, wchar_t separator, bool skipEmpty,
                                       const std::wstring& filler) {
   std::vector<std::wstring> pieces;

@@ -9,6 +9,12 @@
 // character; no digits gives 0. Values beyond the int range saturate instead of overflowing.
 int ParseNumber(const std::wstring& text);
 
+// The most a font height, font weight or rounding of the settings may be, either way: far
+// beyond any sensible look, and small enough that the arithmetic done with it cannot overflow.
+constexpr int kSettingNumberLimit = 1000;
+// `value` brought within -kSettingNumberLimit..kSettingNumberLimit.
+int ClampSettingNumber(int value);
+
 // The pieces of `text` between occurrences of `separator`, with an implied separator at the end:
 // "1,,3" gives three pieces, "1,2,3," four (the last empty), "" one empty piece. An empty piece
 // is replaced by `filler`, or left out when `skipEmpty` is set.

@@ -1,73 +1,84 @@
 #include "controls/AccessibleName.h"
 
-#include <commctrl.h>
-
 #include <cwchar>
 
 #include "controls/NamedAccessible.h"
+#include "framework/Subclass.h"
 
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x4E414D45;        // one subclass of this kind per control
 constexpr UINT_PTR kObjectSubclassId = 0x4F424A4E;  // and one of the accessible object's kind
 
-// Asks a control for the name it holds already (null when it has none).
-UINT NameQueryMessage() {
-  static const UINT message = ::RegisterWindowMessageW(L"InstallUI.AccessibleName");
-  return message;
-}
-
 bool AskedFromAnotherThread() { return (::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND; }
 
-LRESULT CALLBACK NameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData) {
-  auto* name = reinterpret_cast<std::wstring*>(refData);
-  if (uMsg == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(hWnd, &NameProc, kSubclassId);
-    delete name;
-    return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-  }
-  if (uMsg == NameQueryMessage() && uMsg != 0) return reinterpret_cast<LRESULT>(name);
-  if (uMsg == WM_GETTEXTLENGTH && AskedFromAnotherThread()) return static_cast<LRESULT>(name->size());
-  if (uMsg == WM_GETTEXT && AskedFromAnotherThread()) {
-    auto* buffer = reinterpret_cast<wchar_t*>(lParam);
-    if (!buffer || wParam == 0) return 0;
-    size_t count = name->size() < wParam - 1 ? name->size() : wParam - 1;
-    wmemcpy(buffer, name->data(), count);
-    buffer[count] = L'\0';
-    return static_cast<LRESULT>(count);
-  }
-  return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-}
+// A name held by the control's subclass; it lives as long as the subclass, which ends with the
+// control's window.
+class CNameSubclass : public fw::CSubclass {
+ public:
+  CNameSubclass(UINT_PTR id, std::wstring name) : CSubclass(id, "a control's accessible name"), m_name(std::move(name)) {}
+  void Rename(const std::wstring& name) { m_name = name; }
 
-LRESULT CALLBACK ObjectNameProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData) {
-  auto* name = reinterpret_cast<std::wstring*>(refData);
-  if (uMsg == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(hWnd, &ObjectNameProc, kObjectSubclassId);
-    delete name;
-    return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+  // Gives `control` a subclass of kind `id` holding `name`, or renames the one it has.
+  template <typename Kind>
+  static void Name(HWND control, UINT_PTR id, const std::wstring& name) {
+    if (!control || !::IsWindow(control) || ::GetWindowThreadProcessId(control, nullptr) != ::GetCurrentThreadId())
+      return;
+    if (auto* held = static_cast<CNameSubclass*>(Find(control, id))) {
+      held->Rename(name);
+      return;
+    }
+    auto* owned = new Kind(name);
+    if (!owned->Attach(control)) delete owned;
   }
-  if (uMsg == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
-    if (LRESULT answer = AnswerWithNamedAccessible(hWnd, wParam, *name)) return answer;
+
+ protected:
+  void OnWindowGone() override { delete this; }
+  std::wstring m_name;
+};
+
+// Text queries from another thread get the name.
+class CTextName : public CNameSubclass {
+ public:
+  explicit CTextName(const std::wstring& name) : CNameSubclass(kSubclassId, name) {}
+
+ protected:
+  BOOL OnMessage(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override {
+    if ((uMsg != WM_GETTEXTLENGTH && uMsg != WM_GETTEXT) || !AskedFromAnotherThread()) return FALSE;
+    if (uMsg == WM_GETTEXTLENGTH) {
+      lResult = static_cast<LRESULT>(m_name.size());
+      return TRUE;
+    }
+    auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+    lResult = 0;
+    if (!buffer || wParam == 0) return TRUE;
+    size_t count = m_name.size() < wParam - 1 ? m_name.size() : wParam - 1;
+    wmemcpy(buffer, m_name.data(), count);
+    buffer[count] = L'\0';
+    lResult = static_cast<LRESULT>(count);
+    return TRUE;
   }
-  return ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-}
+};
+
+// The control's accessible object answers with the name.
+class CObjectName : public CNameSubclass {
+ public:
+  explicit CObjectName(const std::wstring& name) : CNameSubclass(kObjectSubclassId, name) {}
+
+ protected:
+  BOOL OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override {
+    if (uMsg != WM_GETOBJECT || static_cast<LONG>(lParam) != OBJID_CLIENT) return FALSE;
+    lResult = AnswerWithNamedAccessible(hWnd, wParam, m_name);
+    return lResult != 0;
+  }
+};
 
 }  // namespace
 
 void SetAccessibleObjectName(HWND control, const std::wstring& name) {
-  if (!control || !::IsWindow(control) || ::GetWindowThreadProcessId(control, nullptr) != ::GetCurrentThreadId()) return;
-  // Given once per control (the dialogs name each control at their initialisation).
-  auto* owned = new std::wstring(name);
-  if (!::SetWindowSubclass(control, &ObjectNameProc, kObjectSubclassId, reinterpret_cast<DWORD_PTR>(owned))) delete owned;
+  CNameSubclass::Name<CObjectName>(control, kObjectSubclassId, name);
 }
 
 void SetAccessibleName(HWND control, const std::wstring& name) {
-  if (!control || !::IsWindow(control)) return;
-  if (::GetWindowThreadProcessId(control, nullptr) != ::GetCurrentThreadId()) return;
-  if (auto* held = reinterpret_cast<std::wstring*>(::SendMessageW(control, NameQueryMessage(), 0, 0))) {
-    *held = name;
-    return;
-  }
-  auto* owned = new std::wstring(name);
-  if (!::SetWindowSubclass(control, &NameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(owned))) delete owned;
+  CNameSubclass::Name<CTextName>(control, kSubclassId, name);
 }

@@ -141,19 +141,28 @@ bool CTPicture::LoadData(HGLOBAL hData, DWORD nSize) {
   state.m_nWidth = m_splitter.ScreenWidth();
   state.m_nHeight = m_splitter.ScreenHeight();
   const uint32_t nBlocks = m_splitter.CountGraphicBlocks();
-  if (nBlocks > MAX_GIF_FRAMES) {
+  const uint64_t nScreenPixels = static_cast<uint64_t>(state.m_nWidth) * static_cast<uint64_t>(state.m_nHeight);
+  if (nBlocks > MAX_GIF_FRAMES || nScreenPixels > MAX_GIF_PIXELS) {
     m_splitter.Close();
     return false;
   }
-  if (nBlocks >= 2) {
-    m_splitter.Rewind();
-    std::vector<uint8_t> wrapped;
-    CGifFrameValues values;
-    while (m_splitter.NextFrame(wrapped, values)) m_keptFrames.emplace_back(std::move(wrapped), values);
-    // Decoding is most of a load: a control nobody sees yet (a page prepared while hidden)
-    // leaves it to its first paint.
-    if (!m_hWnd || ::IsWindowVisible(m_hWnd)) DecodeKeptFrames();
+  // The frames' own sizes, before anything is decoded; one image is decoded whole below.
+  m_splitter.Rewind();
+  std::vector<uint8_t> wrapped;
+  CGifFrameValues values;
+  uint64_t nFramePixels = 0;
+  while (m_splitter.NextFrame(wrapped, values)) {
+    nFramePixels += static_cast<uint64_t>(values.nWidth) * static_cast<uint64_t>(values.nHeight);
+    if (nFramePixels > MAX_GIF_FRAME_PIXELS) {
+      m_keptFrames.clear();
+      m_splitter.Close();
+      return false;
+    }
+    if (nBlocks >= 2) m_keptFrames.emplace_back(std::move(wrapped), values);
   }
+  // Decoding is most of a load: a control nobody sees yet (a page prepared while hidden)
+  // leaves it to its first paint.
+  if (nBlocks >= 2 && (!m_hWnd || ::IsWindowVisible(m_hWnd))) DecodeKeptFrames();
   // The data goes back to the caller: the parser must not keep pointing into it.
   m_splitter.Close();
   data.Unlock();

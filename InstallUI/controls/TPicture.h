@@ -99,7 +99,8 @@ class CTPicture final : public fw::CStatic {
   // fails before anything shown is touched, so a running animation goes on.
   bool Load(const std::wstring& strPath);
   // Replaces what is shown by the picture in the first nSize bytes of the block. The block
-  // stays the caller's. A GIF of more than MAX_GIF_FRAMES frames is refused.
+  // stays the caller's. A GIF of more than MAX_GIF_FRAMES frames, or beyond the pixel bounds, is
+  // refused.
   bool LoadFromMemory(HGLOBAL hData, DWORD nSize);
   // Starts the animation of an animated GIF, or renders the single picture. True when the
   // animation started or the picture was rendered. On a control that is not visible (a page
@@ -116,6 +117,10 @@ class CTPicture final : public fw::CStatic {
   // Every decoded frame holds GDI objects of its own: a GIF with thousands of frames would use
   // up the process's share of them.
   static constexpr uint32_t MAX_GIF_FRAMES = 512;
+  // The surface and every decoded frame are pixels in memory: a GIF whose logical screen, or
+  // whose frames together, claim more than this many is refused like one that does not load.
+  static constexpr uint64_t MAX_GIF_PIXELS = 16ull * 1024 * 1024;
+  static constexpr uint64_t MAX_GIF_FRAME_PIXELS = 4 * MAX_GIF_PIXELS;
 
   BEGIN_MSG_MAP(CTPicture)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)

@@ -7,14 +7,27 @@
 
 CTStatic::CTStatic() : m_pFont(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace)) {}
 
-// Unbound before the font goes: a reflected colour message must not find it gone.
-CTStatic::~CTStatic() { UnsubclassWindow(); }
+// Unbound before the font goes: a reflected colour message must not find it gone. A window
+// that outlives the object gives the font back first.
+CTStatic::~CTStatic() {
+  HandFont(nullptr);
+  UnsubclassWindow();
+}
 
 void CTStatic::SetTextFont(int height, int weight, std::wstring face) {
   m_nFontHeight = height;
   m_nFontWeight = weight;
   m_strFontFace = std::move(face);
-  m_pFont.Reset(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace));
+  // The control takes the new font before the old one is deleted.
+  fw::CFont font(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace));
+  HandFont(font.Get());
+  m_pFont = std::move(font);
+}
+
+void CTStatic::HandFont(HFONT font) {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+  const auto held = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  if (held && held == m_pFont.Get() && held != font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 LRESULT CTStatic::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&) {

@@ -28,5 +28,7 @@ class CTStatic : public fw::CStatic {
   END_MSG_MAP()
 
  private:
+  // Gives the control `font` in place of ours, when it holds ours.
+  void HandFont(HFONT font);
   LRESULT OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&);
 };

@@ -32,17 +32,17 @@ CApplicationDlg::~CApplicationDlg() {
   m_pUninstallProcessDlg.reset();
   // A worker still waiting for the engine wakes up and runs to its end.
   m_engineFinished.Set();
-  bool ended = StopWorker(m_hInstallThread);
-  ended = StopWorker(m_hUninstallThread) && ended;
+  if (!StopWorker(m_hInstallThread) || !StopWorker(m_hUninstallThread)) EndAfterTermination();
   if (theApp.m_hEngineEvent) ::CloseHandle(theApp.m_hEngineEvent);
   theApp.m_hEngineEvent = nullptr;
-  // A terminated worker may have left the heap's or a system library's lock held, and the
-  // rest of the exit would hang on it: the window is gone, so end the process here.
-  if (!ended) {
-    RunLog(L"a worker did not end within 2000 ms: the process ends here");
-    RunLogClose();
-    ::TerminateProcess(::GetCurrentProcess(), 0);
-  }
+}
+
+void CApplicationDlg::EndAfterTermination() {
+  // The terminated worker may have held the log's lock, the heap's or a system library's:
+  // anything that takes a lock or allocates could wait for good. One line without locks, then
+  // the process ends.
+  RunLogLineWithoutLocks("a worker did not end within 2000 ms and was terminated: the process ends here");
+  ::TerminateProcess(::GetCurrentProcess(), 0);
 }
 
 bool CApplicationDlg::StopWorker(fw::CHandle& thread) {
@@ -173,6 +173,7 @@ LRESULT CApplicationDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   // Nothing may address the window once it is gone, whichever way it went.
   HWND self = m_hWnd;
   theApp.m_hMainWnd.compare_exchange_strong(self, nullptr);
+  UnblockSessionEnd();
   DeleteTrayIcon();
   bHandled = FALSE;
   return 0;
@@ -190,7 +191,18 @@ LRESULT CApplicationDlg::OnEngineDone(UINT, WPARAM wParam, LPARAM, BOOL&) {
   return 0;
 }
 
+LRESULT CApplicationDlg::OnQueryEndSession(UINT, WPARAM, LPARAM lParam, BOOL&) {
+  return AnswerSessionEndQuery(lParam);
+}
+
+LRESULT CApplicationDlg::OnEndSession(UINT, WPARAM ending, LPARAM lParam, BOOL&) {
+  if (ending) EndWithSession(lParam);
+  return 0;
+}
+
 LRESULT CApplicationDlg::OnSetupStep(UINT, WPARAM operation, LPARAM step, BOOL&) {
+  // The engine has finished (or the run ends): the session need not wait for it any more.
+  if (step == STEP_CLOSE || step == STEP_FINISHED) UnblockSessionEnd();
   if (step == STEP_CLOSE) {
     OnOK();
     return 0;
@@ -207,7 +219,7 @@ LRESULT CApplicationDlg::OnSetupStep(UINT, WPARAM operation, LPARAM step, BOOL&)
   if (progress)
     progress->ApplyWorkingLook(install ? theApp.m_strSkinInstallAnimation : theApp.m_strSkinUninstallAnimation);
   fw::CHandle& worker = install ? m_hInstallThread : m_hUninstallThread;
-  if (worker && !StopWorker(worker)) RunLog(L"an earlier worker did not end within 2000 ms and was terminated");
+  if (worker && !StopWorker(worker)) EndAfterTermination();
   // The stop request belonged to the worker it ended; the new one starts without it.
   m_workerStop.Reset();
   worker = fw::StartThread(install ? &InstallWorker : &UninstallWorker, this);

@@ -57,8 +57,22 @@ class CApplicationDlg : public CTPageDialog {
   // Ends a worker: asks it to finish, waits at most 2000 ms (delivering what it sends to this
   // window meanwhile), terminates it as the last resort. True when it ended by itself.
   bool StopWorker(fw::CHandle& thread);
+  // After a worker was terminated: ends the process, touching no lock and no heap on the way.
+  static void EndAfterTermination();
   // Leaving was confirmed: a running engine is terminated (and the run counts as aborted).
   void AbortEngine();
+
+  // The end of the user's session (SessionEnd.cpp). The engine runs while its process is
+  // published. The answer to WM_QUERYENDSESSION: TRUE when no engine runs; otherwise FALSE,
+  // with the page's working text given to the system as the reason.
+  bool IsEngineRunning() { return m_hEngineProcess.IsSet(); }
+  BOOL AnswerSessionEndQuery(LPARAM reason);
+  // WM_ENDSESSION with TRUE (the Restart Manager's close request included): ends the run at
+  // once without the exit prompt; a running engine is terminated and the workers settle the
+  // record before this returns, since the process may end right after.
+  void EndWithSession(LPARAM reason);
+  // Whether the run ended with the session.
+  bool SessionEnded() const { return m_bSessionEnded; }
 
  protected:
   void DoDataExchange() override;
@@ -75,6 +89,8 @@ class CApplicationDlg : public CTPageDialog {
     MESSAGE_HANDLER(WM_TRAY_NOTIFY, OnTrayNotify)
     MESSAGE_HANDLER(WM_SETUP_STEP, OnSetupStep)
     MESSAGE_HANDLER(WM_ENGINE_DONE, OnEngineDone)
+    MESSAGE_HANDLER(WM_QUERYENDSESSION, OnQueryEndSession)
+    MESSAGE_HANDLER(WM_ENDSESSION, OnEndSession)
     COMMAND_ID_HANDLER(ID_TRAY_EXIT, OnExitCommand)
     COMMAND_ID_HANDLER(IDC_BTN_CLOSE, OnExitCommand)
     CHAIN_MSG_MAP(CTPageDialog)
@@ -88,6 +104,8 @@ class CApplicationDlg : public CTPageDialog {
   LRESULT OnExitCommand(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL& bHandled);
   LRESULT OnTrayNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   LRESULT OnEngineDone(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  LRESULT OnQueryEndSession(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  LRESULT OnEndSession(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   // wParam the operation (1 the install pages, any other value the uninstall pages), lParam the
   // step: STEP_CLOSE ends the run, STEP_FINISHED shows the finished look, any other step shows
   // the working look and starts the operation's worker.
@@ -105,8 +123,14 @@ class CApplicationDlg : public CTPageDialog {
   // A visible, enabled pop-up owned by this window (a prompt, the licence, the folder browser).
   HWND OpenPrompt() const;
 
+  // The reason the session waits, given to the system while an engine runs.
+  void BlockSessionEnd();
+  void UnblockSessionEnd();
+
   fw::CIcon m_icon;  // owns m_hIcon
   bool m_bExitPromptOpen = false;
+  bool m_bSessionEnded = false;
+  bool m_bSessionBlocked = false;
 };
 
 // The main window's modal run as the program makes it, from the window object's construction to

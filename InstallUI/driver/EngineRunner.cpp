@@ -1,3 +1,4 @@
+// The shell launcher and the launches of the engine runs.
 #include "driver/EngineRunner.h"
 
 #include <shellapi.h>
@@ -7,20 +8,11 @@
 #include "app/RunLog.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineCommands.h"
-#include "driver/InstallRecord.h"
-#include "driver/ProcessStop.h"
-#include "framework/Com.h"
-#include "pages/NotifyDlg.h"
-#include "pages/SetupMessages.h"
 
 namespace {
 
-// How an engine run ended, as the workers need to know it.
-enum class EngineRun {
-  NotLaunched,  // not started (the failure has been reported)
-  Ended,        // started and, when waited for, its process has ended
-  Abandoned,    // the program is ending while the engine still runs: leave everything as it is
-};
+// Well inside the main window's 2000 ms wait for a worker, leaving it time to settle the record.
+constexpr DWORD kDyingEngineWaitMs = 1500;
 
 bool FileExists(const std::wstring& path) {
   WIN32_FIND_DATAW found;
@@ -30,10 +22,18 @@ bool FileExists(const std::wstring& path) {
   return true;
 }
 
+std::wstring ProgramFilesFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path))) return L"";
+  return path;
+}
+
+}  // namespace
+
 // `show`: how the started program shows its first window. The engine runs hidden; the product's
 // program is started for the user to see.
-EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const std::wstring& directory,
-                           const std::wstring& parameters, bool wait, int show = SW_HIDE) {
+EngineRun RunEngine(CApplicationDlg* dlg, const std::wstring& file, const std::wstring& directory,
+                    const std::wstring& parameters, bool wait, int show) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof(info);
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -56,7 +56,10 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
   if (wait) {
     HANDLE handles[] = {process, dlg->m_workerStop.Get()};
     DWORD woke = ::WaitForMultipleObjects(handles[1] ? 2 : 1, handles, FALSE, INFINITE);
-    if (woke != WAIT_OBJECT_0 && ::WaitForSingleObject(process, 0) != WAIT_OBJECT_0) result = EngineRun::Abandoned;
+    // An engine the exit path has terminated may still be dying when the stop request comes: it
+    // gets the rest of the bounded wait, so that the aborted run is settled as aborted.
+    const DWORD dying = theApp.m_bEngineAborted ? kDyingEngineWaitMs : 0;
+    if (woke != WAIT_OBJECT_0 && ::WaitForSingleObject(process, dying) != WAIT_OBJECT_0) result = EngineRun::Abandoned;
     DWORD code = 0;
     // Only logged: the flow takes every ended run alike.
     if (result == EngineRun::Abandoned)
@@ -71,26 +74,11 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
   return result;
 }
 
-// The notice of a failed launch, on this worker thread, then the main window closes. Skipped
-// when the program is ending anyway; a stop request ends an open notice (see StopWorker).
-void ReportLaunchFailure(CApplicationDlg* dlg, const wchar_t* text, WPARAM operation) {
-  RunLog(L"launch failed: %ls", text);
-  RunLogOutcome(operation == SETUP_OP_INSTALL ? L"the installation program could not be started"
-                                              : L"the uninstallation program could not be started");
-  if (dlg->IsStopping()) return;
-  {
-    CNotifyDlg notice;
-    notice.SetNotifyText(TranslateText(text));
-    notice.DoModal();
-  }
-  if (!dlg->IsStopping()) ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, operation, STEP_CLOSE);
-}
-
-EngineRun LaunchInstall(CApplicationDlg* dlg) {
+EngineRun LaunchInstallEngine(CApplicationDlg* dlg) {
   const std::wstring file = theApp.m_strExeDir + L"Setup\\setup.exe";
   EngineRun run = EngineRun::NotLaunched;
   if (FileExists(file))
-    run = RunEngineProcess(dlg, file, engine::DirectoryOf(file), engine::InstallParameters(theApp.m_strTempDir), true);
+    run = RunEngine(dlg, file, engine::DirectoryOf(file), engine::InstallParameters(theApp.m_strTempDir), true);
   else
     RunLog(L"%ls not found", file.c_str());
   if (run == EngineRun::NotLaunched)
@@ -98,13 +86,7 @@ EngineRun LaunchInstall(CApplicationDlg* dlg) {
   return run;
 }
 
-std::wstring ProgramFilesFolder() {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path))) return L"";
-  return path;
-}
-
-EngineRun LaunchUninstall(CApplicationDlg* dlg) {
+EngineRun LaunchUninstallEngine(CApplicationDlg* dlg) {
   std::wstring file = theApp.m_strExeDir + L"Setup\\setup.exe";
   if (!FileExists(file)) file = engine::ParentSetupPath(theApp.m_strExeDir);
   std::wstring directory;
@@ -115,97 +97,18 @@ EngineRun LaunchUninstall(CApplicationDlg* dlg) {
     file = directory + L"setup.exe";
   }
   EngineRun run =
-      RunEngineProcess(dlg, file, directory, engine::RemovalParameters(directory, theApp.m_strTempDir), true);
+      RunEngine(dlg, file, directory, engine::RemovalParameters(directory, theApp.m_strTempDir), true);
   if (run == EngineRun::NotLaunched)
     ReportLaunchFailure(dlg, L"Cann't launch the uninstallation program!", SETUP_OP_UNINSTALL);
   return run;
 }
-
-// The engine has ended; its notice may still be due. Returns whether the run was aborted from
-// the exit prompt. The abort lock is held only to read the flag, never across a send to the
-// main window, whose exit path takes the same lock on the user-interface thread.
-bool WaitForEngineFinished(CApplicationDlg* dlg) {
-  dlg->m_engineFinished.Wait(INFINITE);
-  bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
-  bool aborted = theApp.m_bEngineAborted != FALSE;
-  if (locked) ::SetEvent(theApp.m_hEngineEvent);
-  return aborted;
-}
-
-// The worker's thread: COM for the shell, and a message queue from the start, so that a stop
-// request posted to it before its notice opens is kept for the notice's modal loop.
-class CWorkerThread {
- public:
-  CWorkerThread() : m_com(fw::CComScope::APARTMENT) {
-    MSG msg;
-    ::PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-  }
-
- private:
-  fw::CComScope m_com;
-};
-
-void StopRunningProgram(CApplicationDlg* dlg) {
-  // Never an engine we started ourselves, whatever the program's name says.
-  std::vector<DWORD> spared;
-  if (DWORD engine = dlg->m_hEngineProcess.ProcessId()) spared.push_back(engine);
-  const std::wstring name = theApp.m_strProgramName + L".exe";
-  if (TerminateProcessByName(name, spared)) RunLog(L"a running %ls was stopped", name.c_str());
-}
-
-}  // namespace
-
-BOOL RunEngine(CApplicationDlg* dlg, const std::wstring& file, const std::wstring& directory,
-               const std::wstring& parameters, BOOL wait) {
-  return RunEngineProcess(dlg, file, directory, parameters, wait != FALSE) == EngineRun::Ended;
-}
-
-BOOL LaunchInstallEngine(CApplicationDlg* dlg) { return LaunchInstall(dlg) == EngineRun::Ended; }
-BOOL LaunchUninstallEngine(CApplicationDlg* dlg) { return LaunchUninstall(dlg) == EngineRun::Ended; }
 
 void LaunchInstalledProgram(CApplicationDlg* dlg) {
   const std::wstring file = engine::InstalledProgramPath(theApp.m_strInstallDir, theApp.m_strProgramName);
   // Not hidden as the engine is: a program started hidden keeps its first window hidden, and
   // the user who pressed Done would see nothing start.
   if (FileExists(file))
-    RunEngineProcess(dlg, file, theApp.m_strInstallDir, L"", false, SW_SHOWNORMAL);
+    RunEngine(dlg, file, theApp.m_strInstallDir, L"", false, SW_SHOWNORMAL);
   else
     RunLog(L"%ls not found: nothing started", file.c_str());
-}
-
-unsigned __stdcall InstallWorker(void* mainWindow) {
-  auto* dlg = static_cast<CApplicationDlg*>(mainWindow);
-  CWorkerThread thread;
-  StopRunningProgram(dlg);
-  WriteInstallRecord();  // recorded before the engine runs
-  EngineRun run = LaunchInstall(dlg);
-  if (run == EngineRun::NotLaunched) {
-    DeleteInstallRecord(theApp.m_strRegInstallDirValue);
-    return 0;
-  }
-  if (run == EngineRun::Abandoned) return 0;
-  if (WaitForEngineFinished(dlg)) {
-    RunLogOutcome(L"installation aborted from the exit prompt");
-    DeleteInstallRecord(theApp.m_strRegInstallDirValue);
-  } else {
-    RunLogOutcome(L"installation finished");
-  }
-  ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_FINISHED);
-  return 0;
-}
-
-unsigned __stdcall UninstallWorker(void* mainWindow) {
-  auto* dlg = static_cast<CApplicationDlg*>(mainWindow);
-  CWorkerThread thread;
-  StopRunningProgram(dlg);
-  if (LaunchUninstall(dlg) != EngineRun::Ended) return 0;  // the record stays
-  if (WaitForEngineFinished(dlg)) {  // aborted: record and files stay
-    RunLogOutcome(L"removal aborted from the exit prompt");
-    return 0;
-  }
-  RunLogOutcome(L"removal finished");
-  DeleteInstallRecord(theApp.m_strRegInstallDirValue);
-  RemoveLeftoverDirectories();
-  ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_UNINSTALL, STEP_FINISHED);
-  return 0;
 }

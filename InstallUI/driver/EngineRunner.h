@@ -1,5 +1,6 @@
-// Running the setup engine: the two worker procedures, the shell launcher they share, and the
-// start of the installed product's program.
+// Running the setup engine: the shell launcher and the launches of the two engine runs
+// (EngineRunner.cpp), the notice of a failed launch (LaunchFailureNotice.cpp), and the two
+// worker procedures (SetupWorkers.cpp).
 #pragma once
 
 #include <windows.h>
@@ -12,14 +13,27 @@ class CApplicationDlg;
 unsigned __stdcall InstallWorker(void* mainWindow);
 unsigned __stdcall UninstallWorker(void* mainWindow);
 
-// Starts `file` hidden through the shell (with elevation where the system needs it asked for)
-// and, with `wait`, waits for its process to end. TRUE when it was started (and has ended).
-BOOL RunEngine(CApplicationDlg* dlg, const std::wstring& file, const std::wstring& directory,
-               const std::wstring& parameters, BOOL wait);
+// How a run of a program through the shell ended.
+enum class EngineRun {
+  NotLaunched,  // not started (a launch's failure has been reported)
+  Ended,        // started and, when waited for, its process has ended
+  Abandoned,    // the program is ending while the engine still runs: leave everything as it is
+};
 
-// Run the engine and wait for its process; FALSE after a failure, already reported to the user.
-BOOL LaunchInstallEngine(CApplicationDlg* dlg);
-BOOL LaunchUninstallEngine(CApplicationDlg* dlg);
+// Starts `file` through the shell (with elevation where the system needs it asked for), its
+// first window shown with `show`, and, with `wait`, waits for its process to end or for the
+// workers' stop request. The process is published in the main window while it is waited for.
+EngineRun RunEngine(CApplicationDlg* dlg, const std::wstring& file, const std::wstring& directory,
+                    const std::wstring& parameters, bool wait, int show = SW_HIDE);
+
+// Run the engine and wait for its process. NotLaunched after a failure, which has been reported
+// to the user already.
+EngineRun LaunchInstallEngine(CApplicationDlg* dlg);
+EngineRun LaunchUninstallEngine(CApplicationDlg* dlg);
 
 // Starts <install dir>\<program>.exe when it exists, shown normally, without waiting.
 void LaunchInstalledProgram(CApplicationDlg* dlg);
+
+// The notice of a failed launch, on the worker's thread, then the main window closes. Skipped
+// when the program is ending anyway; a stop request ends an open notice.
+void ReportLaunchFailure(CApplicationDlg* dlg, const wchar_t* text, WPARAM operation);

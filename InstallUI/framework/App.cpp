@@ -43,7 +43,7 @@ int CWinApp::Run() {
 }
 
 int RunApplication(HINSTANCE hInstance) {
-  return ExceptionBarrier<int>(-1, [&]() -> int {
+  return ExceptionBarrier<int>("the application's run", -1, [&]() -> int {
     CWinApp* app = CWinApp::Current();
     if (!app) return -1;
     app->m_hInstance = hInstance;

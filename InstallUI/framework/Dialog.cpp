@@ -93,7 +93,11 @@ INT_PTR CDialog::RunModalLoop() {
       break;
     }
     if (got == -1) break;
-    if (!m_hWnd) break;  // destroyed from inside
+    if (!m_hWnd) {
+      // Destroyed while this loop waited: the message it took goes back for the enclosing loop.
+      if (msg.hwnd || msg.message != WM_NULL) ::PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      break;
+    }
     // From the target window up to this dialog, each framework window may take the message.
     BOOL handled = FALSE;
     for (HWND h = msg.hwnd; h && !handled; h = (h == m_hWnd) ? nullptr : ::GetParent(h)) {
@@ -142,38 +146,43 @@ void CDialog::DDX_Control(int id, CWnd& control) {
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return ExceptionBarrier<INT_PTR>(FALSE, [&]() -> INT_PTR {
-    CDialog* self = nullptr;
-    if (uMsg == WM_INITDIALOG) {
-      self = reinterpret_cast<CDialog*>(lParam);
-      ::SetWindowLongPtrW(hWnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-      self->m_hWnd = hWnd;
+  if (uMsg == WM_INITDIALOG) {
+    CDialog* self = reinterpret_cast<CDialog*>(lParam);
+    ::SetWindowLongPtrW(hWnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    self->m_hWnd = hWnd;
+    return ExceptionBarrier<INT_PTR>("a dialog's initialisation", FALSE, [&]() -> INT_PTR {
       self->OnCreate();
       return self->OnInitDialog();
-    }
-    // Messages such as WM_SETFONT arrive before WM_INITDIALOG, when there is no object yet.
-    self = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hWnd, DWLP_USER));
-    if (!self) return FALSE;
+    });
+  }
+  // Messages such as WM_SETFONT arrive before WM_INITDIALOG, when there is no object yet.
+  CDialog* self = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hWnd, DWLP_USER));
+  if (!self) return FALSE;
 
-    LRESULT lResult = 0;
-    BOOL handled = self->RouteMessage(hWnd, uMsg, wParam, lParam, lResult);
-    if (uMsg == WM_NCDESTROY) {
-      ::SetWindowLongPtrW(hWnd, DWLP_USER, 0);
-      self->m_hWnd = nullptr;
-      if (self->m_bModal && !self->m_bEndModal) {
-        // Destroyed other than through EndDialog (by DestroyWindow, or with its owner): the run
-        // ends too, or its loop would wait for messages of a window that no longer exists.
-        self->m_bEndModal = true;
-        ::PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the loop
-      }
-      self->OnFinalMessage();
-      return FALSE;
-    }
-    if (!handled) return FALSE;
-    if (ReturnsDirectly(uMsg)) return static_cast<INT_PTR>(lResult);
-    ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, lResult);
-    return TRUE;
+  LRESULT lResult = 0;
+  const BOOL handled = ExceptionBarrier<BOOL>("a dialog's message handler", FALSE, [&]() -> BOOL {
+    return self->RouteMessage(hWnd, uMsg, wParam, lParam, lResult);
   });
+  if (uMsg == WM_NCDESTROY) {
+    // Whatever a handler threw: the object lets the window go.
+    ::SetWindowLongPtrW(hWnd, DWLP_USER, 0);
+    self->m_hWnd = nullptr;
+    if (self->m_bModal && !self->m_bEndModal) {
+      // Destroyed other than through EndDialog (by DestroyWindow, or with its owner): the run
+      // ends too, or its loop would wait for messages of a window that no longer exists.
+      self->m_bEndModal = true;
+      ::PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the loop
+    }
+    ExceptionBarrier<int>("a dialog's final message", 0, [&]() -> int {
+      self->OnFinalMessage();
+      return 0;
+    });
+    return FALSE;
+  }
+  if (!handled) return FALSE;
+  if (ReturnsDirectly(uMsg)) return static_cast<INT_PTR>(lResult);
+  ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, lResult);
+  return TRUE;
 }
 
 }  // namespace fw

@@ -17,7 +17,7 @@ struct ThreadStart {
 
 unsigned __stdcall GuardedThreadProc(void* raw) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
-  return ExceptionBarrier<unsigned>(1u, [&]() { return start->proc(start->arg); });
+  return ExceptionBarrier<unsigned>("a thread procedure", 1u, [&]() { return start->proc(start->arg); });
 }
 
 }  // namespace

@@ -2,26 +2,30 @@
 
 #include <commctrl.h>
 
+#include <atomic>
+
 #include "framework/Dialog.h"
-#include "framework/SystemLibrary.h"
 
 namespace fw {
 
 namespace {
-// One subclass id for every bound window: the reference data is the object.
+// The subclass kind of every bound window.
 constexpr UINT_PTR kSubclassId = 0x46570001;
 
-// GetWindowSubclass from the comctl32 the program is bound to (the x86_64 import library lacks
-// it; comctl32 exports it as ordinal 411 too). InitCommonControlsEx is declared as an import, so
-// its address is the function itself in that very comctl32, the version-6 one the manifest
-// selects, whose subclass table SetWindowSubclass fills.
-BOOL GetBoundSubclass(HWND hWnd, SUBCLASSPROC proc, DWORD_PTR* refData) {
-  using GetWindowSubclassFn = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
-  static const auto getWindowSubclass = reinterpret_cast<GetWindowSubclassFn>(reinterpret_cast<void*>(
-      LoadedModuleFunction(reinterpret_cast<const void*>(&::InitCommonControlsEx), "GetWindowSubclass", 411)));
-  return getWindowSubclass && getWindowSubclass(hWnd, proc, kSubclassId, refData);
-}
+std::atomic<ExceptionReport> g_exceptionReport{nullptr};
 }  // namespace
+
+void SetExceptionReport(ExceptionReport report) { g_exceptionReport = report; }
+
+void ReportCaughtException(const char* where, const char* what) noexcept {
+  ExceptionReport report = g_exceptionReport.load();
+  if (!report) return;
+  try {
+    report(where, what);
+  } catch (...) {
+    // The report itself failed (no memory left): nothing more can be said.
+  }
+}
 
 CWnd::~CWnd() {
   // The object may go before its window: stop routing to it.
@@ -32,13 +36,22 @@ BOOL CWnd::ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) { return F
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
+CWnd::CBinding::CBinding(CWnd& owner) : CSubclass(kSubclassId, "a bound window's message handler"), m_owner(owner) {}
+
+BOOL CWnd::CBinding::OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+  return m_owner.RouteMessage(hWnd, uMsg, wParam, lParam, lResult);
+}
+
+void CWnd::CBinding::OnWindowGone() {
+  m_owner.m_hWnd = nullptr;
+  m_owner.OnFinalMessage();
+}
+
 BOOL CWnd::SubclassWindow(HWND hWnd) {
   if (m_hWnd || !hWnd || !::IsWindow(hWnd)) return FALSE;
   if (FromHandlePermanent(hWnd)) return FALSE;  // already bound to another object
-  if (!::SetWindowSubclass(hWnd, &CWnd::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
-    return FALSE;
+  if (!m_binding.Attach(hWnd)) return FALSE;
   m_hWnd = hWnd;
-  m_bSubclassed = true;
   return TRUE;
 }
 
@@ -47,23 +60,19 @@ BOOL CWnd::SubclassDlgItem(UINT id, HWND hParent) {
 }
 
 void CWnd::UnsubclassWindow() {
-  if (!m_bSubclassed) return;
-  if (m_hWnd && ::IsWindow(m_hWnd)) ::RemoveWindowSubclass(m_hWnd, &CWnd::SubclassProc, kSubclassId);
-  m_bSubclassed = false;
+  if (!IsSubclassed()) return;
+  m_binding.Detach();
   m_hWnd = nullptr;
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
   if (!hWnd) return nullptr;
-  DWORD_PTR ref = 0;
-  if (GetBoundSubclass(hWnd, &CWnd::SubclassProc, &ref) && ref)
-    return reinterpret_cast<CWnd*>(ref);
+  if (CSubclass* binding = CSubclass::Find(hWnd, kSubclassId)) return &static_cast<CBinding*>(binding)->Owner();
   return CDialog::FromDialogHandle(hWnd);
 }
 
 LRESULT CWnd::DefaultProc(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (m_bSubclassed && m_hWnd) return ::DefSubclassProc(m_hWnd, uMsg, wParam, lParam);
-  return 0;
+  return m_binding.Default(uMsg, wParam, lParam);
 }
 
 std::wstring CWnd::GetWindowText() const {
@@ -125,25 +134,6 @@ BOOL ReflectNotification(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRE
   }
   if (!child) return FALSE;
   return child->ProcessWindowMessage(hChild, OCM_BASE + uMsg, wParam, lParam, lResult);
-}
-
-LRESULT CALLBACK CWnd::SubclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR, DWORD_PTR refData) {
-  return ExceptionBarrier<LRESULT>(0, [&]() -> LRESULT {
-    CWnd* self = reinterpret_cast<CWnd*>(refData);
-    LRESULT lResult = 0;
-    BOOL handled = self->RouteMessage(hWnd, uMsg, wParam, lParam, lResult);
-    if (uMsg == WM_NCDESTROY) {
-      // Last message: unbind first, then let the window finish its own destruction.
-      ::RemoveWindowSubclass(hWnd, &CWnd::SubclassProc, kSubclassId);
-      self->m_bSubclassed = false;
-      self->m_hWnd = nullptr;
-      LRESULT result = handled ? lResult : ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-      self->OnFinalMessage();
-      return result;
-    }
-    return handled ? lResult : ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-  });
 }
 
 }  // namespace fw

@@ -1,14 +1,17 @@
 // Window objects: a C++ object attached to its HWND, one message-map mechanism for messages,
 // commands by id and notifications reflected back to the control that sent them.
 //
-// A control is bound to its object by subclassing (SetWindowSubclass with the object as the
-// reference data); a dialog keeps its object in DWLP_USER (see Dialog.h). Both routes end in
+// A control is bound to its object by a subclass (see Subclass.h); a dialog keeps its object in
+// DWLP_USER (see Dialog.h). Both routes end in
 // CWnd::RouteMessage, so every window of the program is dispatched the same way.
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
+
+#include "framework/Subclass.h"
 
 namespace fw {
 
@@ -38,7 +41,7 @@ class CWnd {
   BOOL SubclassWindow(HWND hWnd);
   BOOL SubclassDlgItem(UINT id, HWND hParent);
   void UnsubclassWindow();
-  bool IsSubclassed() const { return m_bSubclassed; }
+  bool IsSubclassed() const { return m_binding.Window() != nullptr; }
 
   // The object bound to a window of this program (subclassed control or framework dialog).
   static CWnd* FromHandlePermanent(HWND hWnd);
@@ -83,20 +86,41 @@ class CWnd {
   virtual void OnFinalMessage() {}
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR idSubclass, DWORD_PTR refData);
-  bool m_bSubclassed = false;
+  // The subclass that binds a control to this object.
+  class CBinding : public CSubclass {
+   public:
+    explicit CBinding(CWnd& owner);
+    CWnd& Owner() const { return m_owner; }
+
+   protected:
+    BOOL OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+    void OnWindowGone() override;
+
+   private:
+    CWnd& m_owner;
+  };
+  CBinding m_binding{*this};
 };
 
-// Runs `body` and turns any exception into `fallback`: nothing may unwind through the system's
-// frames of a window, dialog or thread procedure.
+// Where a barrier tells what it caught (the program's log sets it): `where` names the
+// procedure, `what` the exception. Called on the thread that caught it.
+using ExceptionReport = void (*)(const char* where, const char* what);
+void SetExceptionReport(ExceptionReport report);
+void ReportCaughtException(const char* where, const char* what) noexcept;
+
+// Runs `body` and turns any exception into `fallback`, reported with `where`: nothing may
+// unwind through the system's frames of a window, dialog, subclass or thread procedure or of a
+// callback.
 template <typename R, typename F>
-R ExceptionBarrier(R fallback, F&& body) noexcept {
+R ExceptionBarrier(const char* where, R fallback, F&& body) noexcept {
   try {
     return body();
+  } catch (const std::exception& caught) {
+    ReportCaughtException(where, caught.what());
   } catch (...) {
-    return fallback;
+    ReportCaughtException(where, "an exception of unknown type");
   }
+  return fallback;
 }
 
 // WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC: a control asking its parent for its colours.

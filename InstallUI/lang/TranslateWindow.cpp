@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Format.h"
+#include "framework/Window.h"
 #include "lang/OperateLanguage.h"
 
 CTranslatedWindows g_translatedWindows;
@@ -71,11 +72,10 @@ void TranslateWindow(HWND window) {
 
 BOOL CALLBACK TranslateChildWindow(HWND window, LPARAM) {
   // Called from user32: nothing may unwind through it.
-  try {
+  return fw::ExceptionBarrier<BOOL>("the translation of a child window", TRUE, [&]() -> BOOL {
     TranslateChild(window);
-  } catch (...) {
-  }
-  return TRUE;
+    return TRUE;
+  });
 }
 
 void TranslateComboBox(HWND comboBox) {

@@ -820,4 +820,122 @@ TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
   e2e::DeleteTree(temp);
 }
 
+
+// What the system sends at the end of the user's session, sent here from another process.
+LRESULT SendSessionMessage(HWND main, UINT message, WPARAM wParam, LPARAM reason) {
+  DWORD_PTR answer = 0xDEAD;
+  ::SendMessageTimeoutW(main, message, wParam, reason, SMTO_NORMAL, kEndTimeout, &answer);
+  return static_cast<LRESULT>(answer);
+}
+
+// No engine runs: the program agrees and, when the session ends, closes at once without the
+// exit prompt and leaves the record as it was.
+TEST(Run, SessionEndWhileNoEngineRuns) {
+  enum Where { kInstallOffer, kUninstallOffer, kExitPromptOpen, kInstallFinished, kRemovalFinished };
+  const struct {
+    const char* name;
+    Where where;
+    LPARAM reason;
+    const char* logged;
+  } cases[] = {
+      {"install offer, shut-down", kInstallOffer, 0, "the system shuts down or restarts"},
+      {"uninstall offer, log-off", kUninstallOffer, static_cast<LPARAM>(ENDSESSION_LOGOFF), "the user logs off"},
+      {"exit prompt open", kExitPromptOpen, 0, "the system shuts down or restarts"},
+      {"install finished", kInstallFinished, 0, "the system shuts down or restarts"},
+      {"removal finished", kRemovalFinished, 0, "the system shuts down or restarts"},
+      {"Restart Manager's close request", kInstallOffer, ENDSESSION_CLOSEAPP,
+       "the Restart Manager asks the program to close"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(kOther);
+    const std::wstring dir = scene.DefaultDir();
+    if (c.where == kUninstallOffer || c.where == kRemovalFinished) scene.PlantInstallation(dir);
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    if (c.where == kExitPromptOpen) {
+      ClickOn(::GetDlgItem(run->Main(), kClose));
+      ASSERT_TRUE(WaitForWindowWith(*run, kExitQuestion)) << "no exit prompt";
+    } else if (c.where == kInstallFinished) {
+      ClickOn(::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow));
+      ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout));
+    } else if (c.where == kRemovalFinished) {
+      ClickOn(::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+      ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout));
+    }
+    const bool recorded = scene.Record();
+    EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE);
+    EXPECT_FALSE(run->App().WaitForExit(300)) << "agreeing alone ends nothing";
+    SendSessionMessage(run->Main(), WM_ENDSESSION, TRUE, c.reason);
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program closes at once";
+    EXPECT_EQ(scene.Record(), recorded) << "the record stays as it was";
+    const std::string log = scene.RunLogText();
+    EXPECT_NE(log.find(std::string("the session is ending (") + c.logged + "): agreed, no setup engine runs"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("the session ends (") + c.logged + "): the program closes"), std::string::npos);
+    EXPECT_NE(log.find("run ended: the session ended\r\n"), std::string::npos);
+  }
+}
+
+// An engine runs: the session is asked to wait, with the working text as the reason, and the
+// run goes on. When the session ends all the same, the run ends as a confirmed exit prompt
+// ends it: the engine stopped, an aborted install without its record, an aborted removal with
+// record and files.
+TEST(Run, SessionEndWhileTheEngineRuns) {
+  const struct {
+    const char* name;
+    bool install;
+    bool forced;  // the session ends all the same
+    LPARAM reason;
+    bool record;
+    bool files;
+  } cases[] = {
+      {"install, refused, then the run finishes", true, false, 0, true, true},
+      {"install, ended all the same", true, true, 0, false, false},
+      {"removal, ended all the same", false, true, 0, true, true},
+      {"removal, the Restart Manager's close request", false, true, ENDSESSION_CLOSEAPP, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(kOther);
+    scene.Behave("normal", c.forced ? kLongWork : 4000);
+    const std::wstring dir = scene.DefaultDir();
+    if (!c.install) scene.PlantInstallation(dir);
+    std::unique_ptr<CRun> run = scene.Start();
+    ASSERT_TRUE(run);
+    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
+                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
+    HANDLE engine = scene.WaitForEngine();
+    ASSERT_TRUE(engine) << "the engine does not run";
+
+    EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), FALSE);
+    if (!c.forced) {
+      EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run goes on and finishes";
+      EXPECT_FALSE(run->App().WaitForExit(0));
+      EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE) << "once it has finished";
+    } else {
+      SendSessionMessage(run->Main(), WM_ENDSESSION, TRUE, c.reason);
+      // Settled before the answer: the system may end the program right after it.
+      EXPECT_TRUE(Ended(engine, 0)) << "the engine is stopped";
+      EXPECT_EQ(scene.Record(), c.record);
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program ends";
+    }
+    EXPECT_EQ(scene.Record(), c.record);
+    EXPECT_EQ(scene.HasProductFiles(dir), c.files);
+    const std::string log = scene.RunLogText();
+    EXPECT_NE(log.find("asked to wait, the setup engine runs"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("reason given to the system: ") + (c.install ? "Installing..." : "Uninstalling...")),
+              std::string::npos);
+    if (c.forced) {
+      EXPECT_NE(log.find("while the setup engine runs: ended as from the exit prompt"), std::string::npos);
+      EXPECT_NE(log.find("run ended: the session ended while the setup engine ran: the run was aborted\r\n"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(log.find("reason withdrawn: the session may end"), std::string::npos);
+    }
+    ::CloseHandle(engine);
+  }
+}
+
 }  // namespace

@@ -30,6 +30,16 @@ TEST(ParseNumber, BehavesLikeAtoiWithoutOverflow) {
   for (const Case& c : cases) EXPECT_EQ(ParseNumber(c.text), c.want) << "text: " << testing::PrintToString(std::wstring(c.text));
 }
 
+TEST(ClampSettingNumber, KeepsWithinTheLimitEitherWay) {
+  struct Case { int value; int want; };
+  const Case cases[] = {
+      {0, 0}, {18, 18}, {-700, -700}, {kSettingNumberLimit, kSettingNumberLimit},
+      {kSettingNumberLimit + 1, kSettingNumberLimit}, {INT_MAX, kSettingNumberLimit},
+      {-kSettingNumberLimit - 1, -kSettingNumberLimit}, {INT_MIN, -kSettingNumberLimit},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClampSettingNumber(c.value), c.want) << c.value;
+}
+
 TEST(SplitPieces, PiecesBetweenSeparators) {
   using List = std::vector<std::wstring>;
   struct Case { const wchar_t* text; bool skipEmpty; const wchar_t* filler; List want; };

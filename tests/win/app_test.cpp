@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ApplicationApp.h"
+#include "app/TextRules.h"
 
 namespace {
 
@@ -154,6 +155,27 @@ TEST_F(AppFolder, ValuesParseAsTheReaderGivesThem) {
   EXPECT_EQ(theApp.m_strRegGuid, L"");                        // empty value is not the default
   EXPECT_EQ(theApp.m_strSetupTitle, L"Alpha_Beta_Setup");
   EXPECT_EQ(theApp.m_strInstallDir, L"C:\\Program Files\\Alpha\\Beta");
+}
+
+// Numbers at the ends of the int range are clamped before use: the licence text's size is ten
+// times the label height, and 2147483647 * 10 would overflow.
+TEST_F(AppFolder, NumbersAtTheLimitsAreClamped) {
+  WriteAnsi(
+      "[Font]\r\n"
+      "static_font_height_other=2147483647\r\n"
+      "btn_font_height_other=-2147483648\r\n"
+      "static_font_welcome_height_other=99999999999999\r\n"
+      "btn_font_weight_other=1001\r\n"
+      "static_font_weight_other=-700\r\n"
+      "[Setting]\r\n"
+      "fillet_radian=2147483647\r\n");
+  theApp.LoadSettings();
+  EXPECT_EQ(theApp.m_nStaticFontHeight, kSettingNumberLimit);
+  EXPECT_EQ(theApp.m_nButtonFontHeight, -kSettingNumberLimit);
+  EXPECT_EQ(theApp.m_nWelcomeFontHeight, kSettingNumberLimit);
+  EXPECT_EQ(theApp.m_nButtonFontWeight, kSettingNumberLimit);
+  EXPECT_EQ(theApp.m_nStaticFontWeight, -700);  // within the limits: as written
+  EXPECT_EQ(theApp.m_nFilletRadian, kSettingNumberLimit);
 }
 
 TEST_F(AppFolder, Utf16FileKeepsNonAsciiText) {

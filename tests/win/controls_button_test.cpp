@@ -333,14 +333,33 @@ TEST(TextLabel, OwnColourAndFontWithoutBackground) {
     EXPECT_TRUE(shot.Contains(RED));
     small = shot.Differing(TEAL);
   }
-  // A new font asks for no repaint; it shows at the next one.
+  // A new font asks for no repaint; it shows at the next one. The control never holds a font
+  // that has been deleted meanwhile.
+  auto heldFontAlive = [&] {
+    HGDIOBJ held = reinterpret_cast<HGDIOBJ>(plain.SendMessage(WM_GETFONT));
+    return !held || ::GetObjectType(held) == OBJ_FONT;
+  };
+  ASSERT_EQ(reinterpret_cast<HFONT>(plain.SendMessage(WM_GETFONT)), plain.m_pFont.Get());
   plain.SetTextFont(-24, FW_BOLD, L"Arial");
+  EXPECT_TRUE(heldFontAlive());
   RECT update{};
   EXPECT_FALSE(::GetUpdateRect(plain.m_hWnd, &update, FALSE));
   plain.Invalidate();
   Settle(dlg.m_hWnd);
   RECT large = CCapture(plain.m_hWnd).Differing(TEAL);
   EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
+  // A label object that goes before its window.
+  HWND outliving = ::CreateWindowExW(0, L"STATIC", L"Later", WS_CHILD | WS_VISIBLE, 20, 160, CW, 20, dlg.m_hWnd,
+                                     nullptr, nullptr, nullptr);
+  {
+    CTStatic early;
+    ASSERT_TRUE(early.SubclassWindow(outliving));
+    early.Invalidate();
+    Settle(dlg.m_hWnd);
+    ASSERT_EQ(reinterpret_cast<HFONT>(early.SendMessage(WM_GETFONT)), early.m_pFont.Get());
+  }
+  HGDIOBJ left = reinterpret_cast<HGDIOBJ>(::SendMessageW(outliving, WM_GETFONT, 0, 0));
+  EXPECT_TRUE(!left || ::GetObjectType(left) == OBJ_FONT);
 }
 
 }  // namespace

@@ -330,6 +330,38 @@ TEST_F(Workers, AbortedRunsFromTheExitPath) {
   }
 }
 
+// The exit path has terminated the engine, but its process is still ending when the window goes
+// and asks the worker to finish: the run is still settled as aborted.
+TEST_F(Workers, AbortedEngineStillDyingWhenTheWorkerIsStopped) {
+  for (bool install : {true, false}) {
+    SCOPED_TRACE(install ? "install" : "removal");
+    theApp.m_bEngineAborted = FALSE;
+    m_dlg.m_workerStop.Reset();
+    if (!install) {
+      Behave("normal", 0);
+      Install();
+      theApp.m_strRecordedInstallDir = theApp.m_strInstallDir;
+    }
+    Behave("hang", 0);
+    fw::CHandle& thread = Start(install);
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg.m_hEngineProcess.IsSet(); }));
+    HANDLE engine = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, m_dlg.m_hEngineProcess.ProcessId());
+    // As the exit path and the destruction leave it, with the engine's end still to come.
+    theApp.m_bEngineAborted = TRUE;
+    m_dlg.m_engineFinished.Set();
+    m_dlg.m_workerStop.Set();
+    ::Sleep(300);
+    ::TerminateProcess(engine, 0);
+    ::CloseHandle(engine);
+    ASSERT_TRUE(PumpUntil([&] { return Ended(thread); }));
+    EXPECT_EQ(Recorded(), !install);
+    if (!install) {
+      EXPECT_TRUE(Installed(L"Demo.exe"));
+    }
+  }
+  m_dlg.m_workerStop.Reset();
+}
+
 // The program ending while a worker waits for an engine that runs on, or shows its notice: the
 // worker is asked to finish and does, well within the bounded wait, touching nothing.
 TEST_F(Workers, StopRequestEndsAWaitingWorkerPromptly) {

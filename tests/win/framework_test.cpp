@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+
+#include "app/RunLog.h"
 
 #include "framework/App.h"
 #include "framework/Com.h"
@@ -108,13 +114,53 @@ TEST(WindowBinding, WindowGoneFirstIsSafe) {
   ::DestroyWindow(second);
 }
 
+// The program's log of what `action` did.
+std::string LogOf(const std::function<void()>& action) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  if (!RunLogOpen(temp, L"barrier_" + std::to_wstring(::GetCurrentProcessId()))) return "(no log)";
+  action();
+  const std::wstring path = RunLogPath();
+  RunLogClose();
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  ::DeleteFileW(path.c_str());
+  return log;
+}
+
 TEST(WindowBinding, ExceptionStopsAtTheBarrier) {
   HWND hWnd = MakeHiddenStatic();
   CProbe probe;
   ASSERT_TRUE(probe.SubclassWindow(hWnd));
-  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_THROW, 0, 0), 0);
+  const std::string log = LogOf([&] { EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_THROW, 0, 0), 0); });
+  EXPECT_NE(log.find("exception caught in a bound window's message handler: handler failed\r\n"), std::string::npos)
+      << log;
   EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 1, 0), 2);  // still alive and routed
   ::DestroyWindow(hWnd);
+}
+
+// Handlers that throw as the window goes.
+class CThrowsAtTheEnd : public CProbe {
+ public:
+  BEGIN_MSG_MAP(CThrowsAtTheEnd)
+    MESSAGE_HANDLER(WM_DESTROY, OnThrow)
+    MESSAGE_HANDLER(WM_NCDESTROY, OnThrow)
+    CHAIN_MSG_MAP(CProbe)
+  END_MSG_MAP()
+};
+
+TEST(WindowBinding, UnboundAtTheLastMessageWhateverAHandlerThrew) {
+  CThrowsAtTheEnd probe;
+  HWND hWnd = MakeHiddenStatic();
+  ASSERT_TRUE(probe.SubclassWindow(hWnd));
+  ::DestroyWindow(hWnd);
+  EXPECT_EQ(probe.m_hWnd, nullptr);
+  EXPECT_FALSE(probe.IsSubclassed());
+  // The object binds again afterwards.
+  HWND second = MakeHiddenStatic();
+  EXPECT_TRUE(probe.SubclassWindow(second));
+  ::DestroyWindow(second);
 }
 
 // A modeless dialog with a bound label and command handlers.
@@ -379,6 +425,83 @@ TEST(Dialog, ModalRunEndsWhenItsWindowIsDestroyedOtherwise) {
   }
 }
 
+// Its handlers throw as its window goes.
+class CVanishingThrowingDlg : public CVanishingDlg {
+ public:
+  BEGIN_MSG_MAP(CVanishingThrowingDlg)
+    MESSAGE_HANDLER(WM_DESTROY, OnThrow)
+    MESSAGE_HANDLER(WM_NCDESTROY, OnThrow)
+    CHAIN_MSG_MAP(CVanishingDlg)
+  END_MSG_MAP()
+  LRESULT OnThrow(UINT, WPARAM, LPARAM, BOOL&) { throw std::runtime_error("destroy handler failed"); }
+};
+
+TEST(Dialog, ModalRunEndsWhenItsWindowGoesWhateverAHandlerThrew) {
+  CVanishingThrowingDlg dlg;
+  CWatchdog watchdog(3000);
+  const DWORD start = ::GetTickCount();
+  std::string log = LogOf([&] { EXPECT_EQ(dlg.DoModal(nullptr), -1); });
+  EXPECT_LT(::GetTickCount() - start, 1500u) << "the run went on waiting without its window";
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  EXPECT_NE(log.find("exception caught in a dialog's message handler: destroy handler failed\r\n"), std::string::npos)
+      << log;
+}
+
+// Destroyed from another thread while its loop waits: the message that loop then takes, meant
+// for another window, still reaches it.
+CProbe* g_otherWindow = nullptr;
+class CDestroyedFromAnotherThreadDlg : public CPlainDlg {
+ public:
+  static constexpr UINT WM_TEST_DESTROY = WM_APP + 10;
+  BEGIN_MSG_MAP(CDestroyedFromAnotherThreadDlg)
+    MESSAGE_HANDLER(WM_TEST_DESTROY, OnDestroyRequest)
+    CHAIN_MSG_MAP(CPlainDlg)
+  END_MSG_MAP()
+
+  fw::CHandle m_thread;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CPlainDlg::OnInitDialog();
+    ::SetTimer(m_hWnd, 1, 10, &Start);
+    return TRUE;
+  }
+
+ private:
+  // Posts to the other window, then has this one destroyed, while this thread is busy: both
+  // wait until the loop asks for its next message.
+  static unsigned __stdcall PostThenDestroy(void* dialog) {
+    ::PostMessageW(g_otherWindow->m_hWnd, WM_TEST_PING, 1, 0);
+    ::SendMessageW(static_cast<HWND>(dialog), WM_TEST_DESTROY, 0, 0);
+    return 0;
+  }
+  static void CALLBACK Start(HWND hWnd, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(hWnd, id);
+    auto* self = static_cast<CDestroyedFromAnotherThreadDlg*>(fw::CDialog::FromDialogHandle(hWnd));
+    self->m_thread = fw::StartThread(&PostThenDestroy, hWnd);
+    ::Sleep(300);
+  }
+  LRESULT OnDestroyRequest(UINT, WPARAM, LPARAM, BOOL&) {
+    ::DestroyWindow(m_hWnd);
+    return 0;
+  }
+};
+
+TEST(Dialog, ModalLoopKeepsTheMessageItTookWhenItsWindowGoes) {
+  CProbe other;
+  ASSERT_TRUE(other.SubclassWindow(MakeHiddenStatic()));
+  g_otherWindow = &other;
+  CDestroyedFromAnotherThreadDlg dlg;
+  CWatchdog watchdog(3000);
+  EXPECT_EQ(dlg.DoModal(nullptr), -1);
+  ::WaitForSingleObject(dlg.m_thread.Get(), 5000);
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+  EXPECT_EQ(other.m_nPings, 1) << "the message was lost";
+  other.DestroyWindow();
+  g_otherWindow = nullptr;
+}
+
 // Records the owner it was given, then ends.
 class COwnerProbeDlg : public CPlainDlg {
  public:
@@ -558,9 +681,12 @@ TEST(Threads, StopLetsTheThreadEndAndTerminatesOnlyAHungOne) {
 }
 
 TEST(Threads, BarrierCatchesAThreadsException) {
-  fw::CHandle thrower = fw::StartThread(&Thrower, nullptr);
-  ASSERT_TRUE(thrower);
-  EXPECT_EQ(ExitCodeOnceEnded(thrower), 1u);
+  const std::string log = LogOf([] {
+    fw::CHandle thrower = fw::StartThread(&Thrower, nullptr);
+    ASSERT_TRUE(thrower);
+    EXPECT_EQ(ExitCodeOnceEnded(thrower), 1u);
+  });
+  EXPECT_NE(log.find("exception caught in a thread procedure: worker failed\r\n"), std::string::npos) << log;
 }
 
 }  // namespace

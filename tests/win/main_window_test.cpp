@@ -8,7 +8,11 @@
 #include <string>
 
 #include "app/ApplicationApp.h"
+#include "app/RunLog.h"
 #include "driver/ApplicationDlg.h"
+#include "driver_support.h"
+#include "framework/Com.h"
+#include "framework/Thread.h"
 
 namespace {
 
@@ -127,6 +131,99 @@ TEST(MainWindow, SystemCommandsOpenTheAboutBox) {
     });
     EXPECT_TRUE(g_aboutFound) << command;
   }
+}
+
+// A worker terminated while it held the log's lock. The child run below closes the window, then
+// catches a worker that writes to the log without end inside the log's lock (and outside the
+// heap's): the rest of the exit must end the process without waiting for either lock again.
+CApplicationDlg* g_heldDlg = nullptr;
+HANDLE g_checkGo[2], g_checkDone[2];
+
+unsigned __stdcall LogWithoutEnd(void*) {
+  for (unsigned line = 0;; ++line) RunLog(L"worker line %u", line);
+}
+
+// Checker 0 allocates, checker 1 takes the log's lock; each signals when it got through.
+DWORD WINAPI Checker(void* which) {
+  const int i = static_cast<int>(reinterpret_cast<INT_PTR>(which));
+  for (;;) {
+    ::WaitForSingleObject(g_checkGo[i], INFINITE);
+    if (i == 0)
+      free(malloc(64));
+    else
+      RunLogPath();
+    ::SetEvent(g_checkDone[i]);
+  }
+}
+
+bool CheckerGetsThrough(int i) {
+  ::SetEvent(g_checkGo[i]);
+  return ::WaitForSingleObject(g_checkDone[i], 100) == WAIT_OBJECT_0;
+}
+
+// Leaves the worker suspended inside the log's lock and outside the heap's.
+void CatchWorkerInTheLog(HANDLE worker) {
+  for (int attempt = 0; attempt < 2000; ++attempt) {
+    ::SuspendThread(worker);
+    // The suspension may take effect later; reading the thread's context waits for it.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ::GetThreadContext(worker, &context);
+    const bool heapFree = CheckerGetsThrough(0);
+    if (heapFree && !CheckerGetsThrough(1)) return;  // held: stays suspended
+    ::ResumeThread(worker);
+    // A checker that waited gets through now that the worker runs again.
+    if (!heapFree) ::WaitForSingleObject(g_checkDone[0], INFINITE);
+  }
+}
+
+void CALLBACK Close(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  g_heldDlg->EndDialog(IDOK);
+}
+
+TEST(MainWindowChild, DISABLED_WorkerHeldInTheLogsLock) {
+  wchar_t folder[MAX_PATH] = {};
+  ASSERT_TRUE(::GetEnvironmentVariableW(L"INSTALLUI_HELD_LOG", folder, MAX_PATH));
+  ASSERT_TRUE(RunLogOpen(folder, L"held"));
+  for (int i = 0; i < 2; ++i) {
+    g_checkGo[i] = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    g_checkDone[i] = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ::CloseHandle(::CreateThread(nullptr, 0, &Checker, reinterpret_cast<void*>(static_cast<INT_PTR>(i)), 0, nullptr));
+  }
+  fw::CComScope com(fw::CComScope::OLE);
+  {
+    // As the program runs it: the window closes, then the object's end stops the worker.
+    CApplicationDlg dlg;
+    g_heldDlg = &dlg;
+    dlg.m_hInstallThread = fw::StartThread(&LogWithoutEnd, nullptr);
+    ::SetTimer(nullptr, 0, 300, &Close);
+    dlg.DoModal();
+    CatchWorkerInTheLog(dlg.m_hInstallThread.Get());
+  }
+  ADD_FAILURE() << "the process went on after the worker was terminated";
+}
+
+TEST(MainWindow, ClosesAndEndsWithAWorkerTerminatedInsideTheLogsLock) {
+  const std::wstring folder = drivertest::TempDir() + L"installui_held_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  ::SetEnvironmentVariableW(L"INSTALLUI_HELD_LOG", folder.c_str());
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  HANDLE child = drivertest::Start(
+      self, L"--gtest_filter=MainWindowChild.DISABLED_WorkerHeldInTheLogsLock --gtest_also_run_disabled_tests");
+  ::SetEnvironmentVariableW(L"INSTALLUI_HELD_LOG", nullptr);
+  ASSERT_TRUE(child);
+  const DWORD code = drivertest::ExitCodeAfter(child, 20000);
+  if (code == STILL_ACTIVE) ::TerminateProcess(child, 1);
+  ::CloseHandle(child);
+  EXPECT_EQ(code, 0u) << "the process did not end by itself";
+  const std::string log = drivertest::ReadText(folder + L"held.log");
+  EXPECT_NE(log.find("worker line"), std::string::npos);
+  EXPECT_NE(log.find("a worker did not end within 2000 ms and was terminated: the process ends here\r\n"),
+            std::string::npos);
+  ::DeleteFileW((folder + L"held.log").c_str());
+  ::RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

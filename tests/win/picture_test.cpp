@@ -570,6 +570,36 @@ TEST_F(PictureTest, GifFramesAreBounded) {
   }
 }
 
+// A logical screen or frames claiming more pixels than memory should hold: refused before any
+// surface is made or anything decoded, like a file that does not load.
+TEST_F(PictureTest, GifPixelsAreBounded) {
+  const std::vector<TestFrame> two(2, TestFrame{0, 0, 1, 1, Solid(1)});
+  // Every 1 x 1 frame at (0, 0) claims 65535 x 65535 instead.
+  auto hugeFrames = [](std::vector<uint8_t> gif) {
+    const uint8_t descriptor[] = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0};
+    for (auto at = gif.begin(); (at = std::search(at, gif.end(), std::begin(descriptor), std::end(descriptor))) != gif.end();
+         at += sizeof(descriptor))
+      for (int i = 5; i < 9; ++i) at[i] = 0xFF;
+    return gif;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> gif;
+  } cases[] = {
+      {"screen 65535 x 65535", BuildGif(65535, 65535, two)},
+      {"screen just over the bound", BuildGif(4097, 4096, two)},
+      {"two huge frames", hugeFrames(BuildGif(8, 8, two))},
+      {"one huge frame", hugeFrames(BuildGif(8, 8, {two[0]}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(LoadBytes(c.gif));
+    EXPECT_TRUE(m_inspect.Frames().empty());
+    EXPECT_FALSE(m_picture.Draw());
+  }
+  EXPECT_TRUE(LoadBytes(BuildGif(8, 8, two))) << "the same files within the bounds";
+}
+
 TEST_F(PictureTest, PaintCopiesTheSurface) {
   ASSERT_TRUE(LoadBytes(BuildGif(12, 6, {TestFrame{0, 0, 12, 6, Solid(1)}})));
   ASSERT_TRUE(m_picture.Draw());

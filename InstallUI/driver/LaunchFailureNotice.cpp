@@ -1,0 +1,23 @@
+// The notice of a failed launch, shown by the worker that launched.
+#include <windows.h>
+
+#include "app/ApplicationApp.h"
+#include "app/RunLog.h"
+#include "driver/ApplicationDlg.h"
+#include "driver/EngineRunner.h"
+#include "pages/NotifyDlg.h"
+#include "pages/SetupMessages.h"
+
+// A stop request ends an open notice: its modal loop ends on the WM_QUIT that StopWorker posts.
+void ReportLaunchFailure(CApplicationDlg* dlg, const wchar_t* text, WPARAM operation) {
+  RunLog(L"launch failed: %ls", text);
+  RunLogOutcome(operation == SETUP_OP_INSTALL ? L"the installation program could not be started"
+                                              : L"the uninstallation program could not be started");
+  if (dlg->IsStopping()) return;
+  {
+    CNotifyDlg notice;
+    notice.SetNotifyText(TranslateText(text));
+    notice.DoModal();
+  }
+  if (!dlg->IsStopping()) ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, operation, STEP_CLOSE);
+}
