@@ -5,6 +5,7 @@
 
 #include "app/ApplicationApp.h"
 #include "app/RunLog.h"
+#include "app/RunResult.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineCommands.h"
 #include "driver/InstallRecord.h"
@@ -75,10 +76,11 @@ EngineRun RunEngineProcess(CApplicationDlg* dlg, const std::wstring& file, const
 // when the program is ending anyway; a stop request ends an open notice (see StopWorker).
 void ReportLaunchFailure(CApplicationDlg* dlg, const wchar_t* text, WPARAM operation) {
   RunLog(L"launch failed: %ls", text);
-  RunLogOutcome(operation == SETUP_OP_INSTALL ? L"the installation program could not be started"
-                                              : L"the uninstallation program could not be started");
+  SetRunResult(exitcode::kFailed, operation == SETUP_OP_INSTALL ? L"the installation program could not be started"
+                                                                 : L"the uninstallation program could not be started");
   if (dlg->IsStopping()) return;
-  {
+  // No notice in a run without a user: the log has it.
+  if (!theApp.m_unattended.Unattended()) {
     CNotifyDlg notice;
     notice.SetNotifyText(TranslateText(text));
     notice.DoModal();
@@ -129,6 +131,9 @@ bool WaitForEngineFinished(CApplicationDlg* dlg) {
   bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
   bool aborted = theApp.m_bEngineAborted != FALSE;
   if (locked) ::SetEvent(theApp.m_hEngineEvent);
+  // Woken by the program's end, not by the engine: whatever the run did is not known.
+  if (!aborted && !dlg->m_bEngineNoticed)
+    SetRunResult(exitcode::kFailed, L"the setup engine ended without its finished notice");
   return aborted;
 }
 
@@ -185,10 +190,10 @@ unsigned __stdcall InstallWorker(void* mainWindow) {
   }
   if (run == EngineRun::Abandoned) return 0;
   if (WaitForEngineFinished(dlg)) {
-    RunLogOutcome(L"installation aborted from the exit prompt");
+    SetRunResult(exitcode::kUserLeft, L"installation aborted from the exit prompt");
     DeleteInstallRecord(theApp.m_strRegInstallDirValue);
-  } else {
-    RunLogOutcome(L"installation finished");
+  } else if (dlg->m_bEngineNoticed) {
+    SetRunResult(exitcode::kDone, L"installation finished");
   }
   ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_FINISHED);
   return 0;
@@ -200,10 +205,10 @@ unsigned __stdcall UninstallWorker(void* mainWindow) {
   StopRunningProgram(dlg);
   if (LaunchUninstall(dlg) != EngineRun::Ended) return 0;  // the record stays
   if (WaitForEngineFinished(dlg)) {  // aborted: record and files stay
-    RunLogOutcome(L"removal aborted from the exit prompt");
+    SetRunResult(exitcode::kUserLeft, L"removal aborted from the exit prompt");
     return 0;
   }
-  RunLogOutcome(L"removal finished");
+  if (dlg->m_bEngineNoticed) SetRunResult(exitcode::kDone, L"removal finished");
   DeleteInstallRecord(theApp.m_strRegInstallDirValue);
   RemoveLeftoverDirectories();
   ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_UNINSTALL, STEP_FINISHED);
