@@ -936,7 +936,10 @@ TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
     EXPECT_FALSE(Visible(Page(run.Main(), install ? kInstallNow : kUninstallCancel)));
     if (install) e2e::SaveScreenshot(run.Main(), L"passive_install_working");
     ASSERT_TRUE(WaitForLook(run, install, Look::Finished, kRunTimeout)) << "the finished look";
-    if (install) e2e::SaveScreenshot(run.Main(), L"passive_install_finished");
+    if (install) {
+      ::Sleep(300);  // the new look painted
+      e2e::SaveScreenshot(run.Main(), L"passive_install_finished");
+    }
     DWORD code = 99;
     EXPECT_TRUE(run.App().WaitForExit(kEndTimeout, &code)) << "it ends by itself";
     EXPECT_EQ(code, 0u);
