@@ -57,6 +57,8 @@ bool AdapterPresent() {
 }
 
 void CALLBACK EndAfterTheMoment(HWND window, UINT, UINT_PTR id, DWORD) {
+  // The user has the exit prompt open: the answer comes first, the end at a later tick.
+  if (!::IsWindowEnabled(window)) return;
   ::KillTimer(window, id);
   ::SendMessageW(window, WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_CLOSE);
 }

@@ -497,7 +497,9 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     EXPECT_TRUE(Exists(base)) << "never above the company folder";
 
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
-    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "Uninstall Done ends the program";
+    DWORD code = 99;
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "Uninstall Done ends the program";
+    EXPECT_EQ(code, 0u);
     ExpectNextStart(scene, true);
   }
 }
@@ -640,7 +642,10 @@ TEST(Run, EngineMisbehaviours) {
       ::Sleep(500);
       EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working) << "without a notice the run is not over";
       AnswerExitPrompt(*run, true);
-      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the exit prompt always ends the program";
+      DWORD exitCode = 99;
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &exitCode)) << "the exit prompt always ends the program";
+      // Stopped by the user, or ended by itself without its notice: the run is not known to be done.
+      EXPECT_EQ(exitCode, c.stopped ? 1602u : 1603u);
       if (engine) {
         EXPECT_TRUE(Ended(engine, kEndTimeout, &code));
         EXPECT_EQ(code, 0u);
