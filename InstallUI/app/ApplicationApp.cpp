@@ -8,6 +8,7 @@
 
 #include "app/ExecutableFolder.h"
 #include "app/RunLog.h"
+#include "app/RunResult.h"
 #include "framework/Format.h"
 #include "framework/Handles.h"
 #include "framework/SystemLibrary.h"
@@ -36,6 +37,16 @@ bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_s
 
 }  // namespace
 
+std::wstring FullPathName(const std::wstring& name) {
+  const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return std::wstring();
+  std::wstring path(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(name.c_str(), needed, &path[0], nullptr);
+  if (length == 0 || length >= needed) return std::wstring();
+  path.resize(length);
+  return path;
+}
+
 CApplicationApp::CApplicationApp(MainWindowRun runMainWindow) : m_pfnRunMainWindow(runMainWindow) {
   m_nRunMode = RUN_MODE_INSTALL;
   m_hEngineEvent = nullptr;
@@ -53,26 +64,25 @@ BOOL CApplicationApp::InitInstance() {
 
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, APPLICATION_INSTANCE_NAME);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-    // Another copy runs: leave silently, without disturbing it.
+    // Another copy runs: leave silently, without disturbing it (nor its log). A deployment tool
+    // learns it from the exit code.
     if (mutex) ::CloseHandle(mutex);
+    SetRunResult(exitcode::kAnotherInstance, L"another copy of the program runs");
     return FALSE;
   }
   // Any other outcome goes on; the handle stays open until the process ends.
 
   // Without the executable's own folder every package path would lean on the current
   // directory, up to the elevated start of the setup engine: end quietly instead.
-  if (!InitDirectories()) return FALSE;
+  if (!InitDirectories()) {
+    SetRunResult(exitcode::kFailed, L"the program's own folder is not known");
+    return FALSE;
+  }
   // The licence dialog shows its text in a RichEdit20W control.
   fw::LoadSystemLibrary(L"riched20.dll");
   m_language.LoadLanguage(m_strExeDir);
   LoadSettings();
   InitSkinPaths();
-  // Beside the engine's own log; a temporary folder that takes no file means no log.
-  RunLogOpen(m_strTempDir, m_strSetupTitle);
-  LogStart();
-
-  m_strRecordedInstallDir.clear();
-  bool installed = IsInstalled() != FALSE;
 
   std::vector<std::wstring> args;
   int argc = 0;
@@ -80,6 +90,14 @@ BOOL CApplicationApp::InitInstance() {
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
     ::LocalFree(argv);
   }
+  // Without the setting the command line is read as ever: only a first "-i" or "-u" counts.
+  if (m_bUnattendedSwitches) m_unattended = ParseUnattendedSwitches(args);
+  OpenRunLog();
+  LogStart();
+  SetRunResult(exitcode::kUserLeft, L"ended before any setup engine ran");
+
+  m_strRecordedInstallDir.clear();
+  bool installed = IsInstalled() != FALSE;
   m_nRunMode = DecideRunMode(installed, args);
   std::wstring why = installed ? L"installation record found: " + m_strRecordedInstallDir : L"no installation record";
   if (args.size() > 1 && (args[1] == L"-i" || args[1] == L"-u")) why = L"command line " + args[1] + L", " + why;
@@ -88,6 +106,22 @@ BOOL CApplicationApp::InitInstance() {
   if (m_pfnRunMainWindow) m_pfnRunMainWindow();
   RunLogClose();
   return FALSE;
+}
+
+int CApplicationApp::ExitInstance() { return RunExitCode(); }
+
+void CApplicationApp::OpenRunLog() {
+  if (m_unattended.hasLog && !m_unattended.log.empty()) {
+    // A relative name means the folder the administrator started the program in.
+    std::wstring path = FullPathName(m_unattended.log);
+    if (!path.empty() && RunLogOpenFile(path)) return;
+    // Logging never holds up the run: the usual place, saying why.
+    const DWORD error = ::GetLastError();
+    if (RunLogOpen(m_strTempDir, m_strSetupTitle)) RunLogFailure(L"making the log file " + m_unattended.log, error);
+    return;
+  }
+  // Beside the engine's own log; a temporary folder that takes no file means no log.
+  RunLogOpen(m_strTempDir, m_strSetupTitle);
 }
 
 void CApplicationApp::LogStart() {
@@ -99,6 +133,15 @@ void CApplicationApp::LogStart() {
          static_cast<unsigned>(m_language.m_wLanguageId), g_strLanguageFile.c_str(),
          FileExists(g_strLanguageFile) ? L"" : L" (not found: English texts)");
   RunLog(L"installation directory offered: %ls; temporary folder: %ls", m_strInstallDir.c_str(), m_strTempDir.c_str());
+  if (!m_bUnattendedSwitches) {
+    RunLog(L"unattended switches: off (setting unattended_switches)");
+    return;
+  }
+  const UnattendedOptions& o = m_unattended;
+  RunLog(L"unattended switches: on; %ls%ls%ls%ls%ls%ls", o.quiet ? L"/quiet " : L"", o.passive ? L"/passive " : L"",
+         o.norestart ? L"/norestart (changes nothing) " : L"", o.hasDir ? (L"/dir=" + o.dir + L" ").c_str() : L"",
+         o.hasLog ? (L"/log=" + o.log + L" ").c_str() : L"", o.Unattended() ? L"" : L"(interactive run)");
+  for (const std::wstring& arg : o.unknown) RunLog(L"argument ignored: %ls", arg.c_str());
 }
 
 BOOL CApplicationApp::InitDirectories() {

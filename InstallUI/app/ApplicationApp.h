@@ -9,6 +9,7 @@
 #include "app/OperateCharacter.h"
 #include "app/OperateSystemInfo.h"
 #include "app/RunMode.h"
+#include "app/UnattendedOptions.h"
 #include "framework/App.h"
 #include "lang/OperateLanguage.h"
 
@@ -25,6 +26,8 @@ class CApplicationApp : public fw::CWinApp {
   ~CApplicationApp() override;
 
   BOOL InitInstance() override;
+  // The run's exit code (app/RunResult.h).
+  int ExitInstance() override;
 
   // FALSE when the executable's folder is not known as an absolute path.
   BOOL InitDirectories();
@@ -35,6 +38,8 @@ class CApplicationApp : public fw::CWinApp {
   void InitSkinPaths();
   // The run log's first lines: version, system, settings and language used.
   void LogStart();
+  // The run log: the file of /log= when given and possible, else the temporary folder's.
+  void OpenRunLog();
 
   COperateLanguage m_language;
   COperateSystemInfo m_systemInfo;
@@ -87,9 +92,15 @@ class CApplicationApp : public fw::CWinApp {
   // Written by the exit path and read by the workers, also when the abort lock was not obtained.
   std::atomic<BOOL> m_bEngineAborted{FALSE};
   static_assert(sizeof(std::atomic<BOOL>) == 4 && std::atomic<BOOL>::is_always_lock_free, "a 32-bit interlocked flag");
+  // The setting unattended_switches, and the switches read when it is on (all off otherwise).
+  bool m_bUnattendedSwitches = false;
+  UnattendedOptions m_unattended;
 
  private:
   MainWindowRun m_pfnRunMainWindow;
 };
 
 extern CApplicationApp theApp;
+
+// `name` made absolute against the current folder; empty when the system cannot.
+std::wstring FullPathName(const std::wstring& name);

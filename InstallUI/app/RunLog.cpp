@@ -37,11 +37,12 @@ runlog::Stamp Now() {
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
-// Call with the lock held.
-void WriteLocked(CRunLogState& state, const std::wstring& text) {
+// Call with the lock held. `bounded`: the line counts against the log's size bound.
+void WriteLocked(CRunLogState& state, const std::wstring& text, bool bounded = true) {
   if (!state.file) return;
   runlog::Stamp stamp = Now();
-  std::string bytes = state.budget.Admit(runlog::FormatLine(stamp, text), stamp);
+  std::string line = runlog::FormatLine(stamp, text);
+  std::string bytes = bounded ? state.budget.Admit(line, stamp) : line;
   if (bytes.empty()) return;
   DWORD written = 0;
   // A failing write (a full disk) only loses the line.
@@ -61,6 +62,14 @@ void LogCaughtException(const char* where, const char* what) {
 }  // namespace
 
 bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
+  if (folder.empty()) {
+    RunLogOpenFile(L"");
+    return false;
+  }
+  return RunLogOpenFile(folder + runlog::LogFileName(setupTitle));
+}
+
+bool RunLogOpenFile(const std::wstring& path) {
   CRunLogState& state = State();
   fw::SetExceptionReport(&LogCaughtException);
   fw::CLock hold(state.lock);
@@ -68,8 +77,7 @@ bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
   state.file.Reset();
   state.path.clear();
   state.budget = runlog::Budget(runlog::kLogLimitBytes);
-  if (folder.empty()) return false;
-  std::wstring path = folder + runlog::LogFileName(setupTitle);
+  if (path.empty()) return false;
   // Readable (and removable) by a support tool while the run goes on.
   state.file.Reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -86,7 +94,7 @@ bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle) {
 void RunLogClose() {
   CRunLogState& state = State();
   fw::CLock hold(state.lock);
-  WriteLocked(state, L"run ended: " + state.outcome);
+  WriteLocked(state, L"run ended: " + state.outcome, false);
   state.unlockedFile = nullptr;
   state.file.Reset();
   state.path.clear();

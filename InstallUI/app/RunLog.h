@@ -10,7 +10,10 @@
 // Starts this run's log in `folder` (ends in a backslash), replacing the last run's. Returns
 // whether the file could be made; without it every later call does nothing.
 bool RunLogOpen(const std::wstring& folder, const std::wstring& setupTitle);
-// Writes the run's end ("run ended: " and the last outcome given) and closes the file.
+// The same with the file named by the caller (an administrator's /log=).
+bool RunLogOpenFile(const std::wstring& path);
+// Writes the run's end ("run ended: " and the last outcome given) and closes the file. That line
+// is written even when the log has reached its size bound: a deployment tool reads it.
 void RunLogClose();
 // The file of the open log; empty when none is open.
 std::wstring RunLogPath();

@@ -72,6 +72,7 @@ void CApplicationApp::LoadSettings() {
   m_strRegInstallDirValue = ReadSetting(L"Setting", L"register_install_dir", L"InstallDir");
   m_strRegGuid = ReadSetting(L"Setting", L"register_guid", L"4F1B7D20-8A3E-4C65-B9D7-2E5A60C1F384");
   m_strProgramName = ReadSetting(L"Setting", L"program_name", L"KorbiNet");
+  m_bUnattendedSwitches = UnattendedSwitchesOn(ReadSetting(L"Setting", L"unattended_switches", L"0"));
 
   m_strInstallDir = fw::Format(L"%ls\\%ls\\%ls", m_strInstallDir.c_str(),
                                       m_strRegCompany.c_str(), m_strRegProduct.c_str());

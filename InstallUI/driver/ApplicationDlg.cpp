@@ -2,10 +2,14 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+
 #include "app/ApplicationApp.h"
 #include "app/RunLog.h"
+#include "app/RunResult.h"
 #include "driver/AboutDlg.h"
 #include "driver/EngineRunner.h"
+#include "driver/UnattendedRun.h"
 #include "framework/Com.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
@@ -40,9 +44,17 @@ CApplicationDlg::~CApplicationDlg() {
 void CApplicationDlg::EndAfterTermination() {
   // The terminated worker may have held the log's lock, the heap's or a system library's:
   // anything that takes a lock or allocates could wait for good. One line without locks, then
-  // the process ends.
-  RunLogLineWithoutLocks("a worker did not end within 2000 ms and was terminated: the process ends here");
-  ::TerminateProcess(::GetCurrentProcess(), 0);
+  // the process ends with the run's code so far (an atomic read).
+  const int code = RunExitCode();
+  char line[] = "a worker did not end within 2000 ms and was terminated: the process ends here (exit code 0000000000)";
+  char* digits = line + sizeof(line) - 12;  // the ten zeros before the closing parenthesis
+  unsigned value = static_cast<unsigned>(code);
+  for (int i = 9; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+  char* first = digits;
+  while (first < digits + 9 && *first == '0') ++first;
+  if (first != digits) std::memmove(digits, first, std::strlen(first) + 1);
+  RunLogLineWithoutLocks(line);
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
 }
 
 bool CApplicationDlg::StopWorker(fw::CHandle& thread) {
@@ -76,7 +88,8 @@ BOOL CApplicationDlg::OnInitDialog() {
   SetWindowText(theApp.m_strSetupTitle);
   theApp.m_hMainWnd = m_hWnd;
   m_engineFinished.Reset();
-  AddTrayIcon();
+  // A quiet run shows nothing, not even there.
+  if (!theApp.m_unattended.quiet) AddTrayIcon();
 
   // Centre on the screen (the main window has no owner).
   RECT rect;
@@ -94,6 +107,7 @@ BOOL CApplicationDlg::OnInitDialog() {
   CTPageDialog* first = theApp.m_nRunMode != RUN_MODE_UNINSTALL ? static_cast<CTPageDialog*>(m_pSelectDlg.get())
                                                                  : m_pUninstallSelectDlg.get();
   if (first) first->ShowWindow(SW_SHOW);
+  BeginUnattendedOperation(*this);
   return TRUE;
 }
 
@@ -126,7 +140,9 @@ void CApplicationDlg::CreatePages() {
   const POINT origin{rect.left + 1, rect.top + 38};
   CreatePage(m_pSelectDlg, m_hWnd, origin);
   CreatePage(m_pProcessDlg, m_hWnd, origin);
-  if (m_pProcessDlg) m_pProcessDlg->m_startInstalledProgram = [this] { LaunchInstalledProgram(this); };
+  // Nobody asked for the product in a run without a user.
+  if (m_pProcessDlg && !theApp.m_unattended.Unattended())
+    m_pProcessDlg->m_startInstalledProgram = [this] { LaunchInstalledProgram(this); };
   CreatePage(m_pUninstallSelectDlg, m_hWnd, origin);
   CreatePage(m_pUninstallProcessDlg, m_hWnd, origin);
 }
@@ -187,7 +203,10 @@ LRESULT CApplicationDlg::OnExitCommand(WORD, WORD, HWND, BOOL&) {
 LRESULT CApplicationDlg::OnEngineDone(UINT, WPARAM wParam, LPARAM, BOOL&) {
   RunLog(L"finished notice from the engine (wParam %lu)%ls", static_cast<unsigned long>(wParam),
          wParam == 0 || wParam == 1 ? L"" : L": not a known value, ignored");
-  if (wParam == 0 || wParam == 1) m_engineFinished.Set();
+  if (wParam == 0 || wParam == 1) {
+    m_bEngineNoticed = true;
+    m_engineFinished.Set();
+  }
   return 0;
 }
 
@@ -214,6 +233,7 @@ LRESULT CApplicationDlg::OnSetupStep(UINT, WPARAM operation, LPARAM step, BOOL&)
   if (progress) progress->ShowWindow(SW_SHOW);
   if (step == STEP_FINISHED) {
     if (progress) progress->ApplyFinishedLook();
+    EndUnattendedOperation(*this);
     return 0;
   }
   if (progress)
@@ -232,7 +252,7 @@ void CApplicationDlg::AbortEngine() {
   if (m_hEngineProcess.Terminate()) {
     theApp.m_bEngineAborted = TRUE;
     RunLog(L"the running setup engine was terminated");
-    RunLogOutcome(L"left through the exit prompt while the setup engine ran");
+    SetRunResult(exitcode::kUserLeft, L"left through the exit prompt while the setup engine ran");
   }
   // Released only when taken: whoever holds it past the wait keeps it.
   if (locked) ::SetEvent(theApp.m_hEngineEvent);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ class CApplicationDlg : public CTPageDialog {
   fw::CEvent m_engineFinished{FALSE, FALSE};
   CEngineProcess m_hEngineProcess;
   fw::CEvent m_workerStop{TRUE, FALSE};
+  // The engine's finished notice has come (not only the exit path's or destruction's wake-up).
+  std::atomic<bool> m_bEngineNoticed{false};
   fw::CHandle m_hInstallThread;
   fw::CHandle m_hUninstallThread;
   bool IsStopping() const { return m_workerStop.Wait(0) == WAIT_OBJECT_0; }

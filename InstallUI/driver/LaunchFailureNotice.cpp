@@ -3,6 +3,7 @@
 
 #include "app/ApplicationApp.h"
 #include "app/RunLog.h"
+#include "app/RunResult.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineRunner.h"
 #include "pages/NotifyDlg.h"
@@ -11,10 +12,11 @@
 // A stop request ends an open notice: its modal loop ends on the WM_QUIT that StopWorker posts.
 void ReportLaunchFailure(CApplicationDlg* dlg, const wchar_t* text, WPARAM operation) {
   RunLog(L"launch failed: %ls", text);
-  RunLogOutcome(operation == SETUP_OP_INSTALL ? L"the installation program could not be started"
-                                              : L"the uninstallation program could not be started");
+  SetRunResult(exitcode::kFailed, operation == SETUP_OP_INSTALL ? L"the installation program could not be started"
+                                                                 : L"the uninstallation program could not be started");
   if (dlg->IsStopping()) return;
-  {
+  // No notice in a run without a user: the log has it.
+  if (!theApp.m_unattended.Unattended()) {
     CNotifyDlg notice;
     notice.SetNotifyText(TranslateText(text));
     notice.DoModal();

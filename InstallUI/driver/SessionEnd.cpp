@@ -3,6 +3,7 @@
 // same, the run ends as a confirmed exit prompt ends it, before the system ends the process.
 #include "app/ApplicationApp.h"
 #include "app/RunLog.h"
+#include "app/RunResult.h"
 #include "driver/ApplicationDlg.h"
 #include "framework/SystemLibrary.h"
 
@@ -44,8 +45,12 @@ void CApplicationDlg::EndWithSession(LPARAM reason) {
   // record now (an aborted install takes it back, an aborted removal keeps it).
   if (!StopWorker(m_hInstallThread) || !StopWorker(m_hUninstallThread)) EndAfterTermination();
   UnblockSessionEnd();
-  RunLogOutcome(engineRan ? L"the session ended while the setup engine ran: the run was aborted"
-                          : L"the session ended");
+  // An aborted run counts as left by the user; otherwise what the run reached stands (an
+  // operation that finished before the session ended is still done).
+  if (engineRan)
+    SetRunResult(exitcode::kUserLeft, L"the session ended while the setup engine ran: the run was aborted");
+  else
+    SetRunResult(RunExitCode(), L"the session ended");
   // Any prompt goes without an answer, then the window.
   for (int open = 0; open < 8; ++open) {
     HWND prompt = OpenPrompt();

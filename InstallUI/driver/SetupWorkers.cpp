@@ -4,6 +4,7 @@
 
 #include "app/ApplicationApp.h"
 #include "app/RunLog.h"
+#include "app/RunResult.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineRunner.h"
 #include "driver/InstallRecord.h"
@@ -21,6 +22,9 @@ bool WaitForEngineFinished(CApplicationDlg* dlg) {
   bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
   bool aborted = theApp.m_bEngineAborted != FALSE;
   if (locked) ::SetEvent(theApp.m_hEngineEvent);
+  // Woken by the program's end, not by the engine: whatever the run did is not known.
+  if (!aborted && !dlg->m_bEngineNoticed)
+    SetRunResult(exitcode::kFailed, L"the setup engine ended without its finished notice");
   return aborted;
 }
 
@@ -64,10 +68,10 @@ unsigned __stdcall InstallWorker(void* mainWindow) {
     return 0;
   }
   if (WaitForEngineFinished(dlg)) {
-    RunLogOutcome(L"installation aborted from the exit prompt");
+    SetRunResult(exitcode::kUserLeft, L"installation aborted from the exit prompt");
     DeleteInstallRecord(theApp.m_strRegInstallDirValue);
-  } else {
-    RunLogOutcome(L"installation finished");
+  } else if (dlg->m_bEngineNoticed) {
+    SetRunResult(exitcode::kDone, L"installation finished");
   }
   ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_FINISHED);
   return 0;
@@ -79,10 +83,10 @@ unsigned __stdcall UninstallWorker(void* mainWindow) {
   StopRunningProgram(dlg);
   if (LaunchUninstallEngine(dlg) != EngineRun::Ended) return 0;  // the record stays
   if (WaitForEngineFinished(dlg)) {  // aborted: record and files stay
-    RunLogOutcome(L"removal aborted from the exit prompt");
+    SetRunResult(exitcode::kUserLeft, L"removal aborted from the exit prompt");
     return 0;
   }
-  RunLogOutcome(L"removal finished");
+  if (dlg->m_bEngineNoticed) SetRunResult(exitcode::kDone, L"removal finished");
   DeleteInstallRecord(theApp.m_strRegInstallDirValue);
   RemoveLeftoverDirectories();
   ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, SETUP_OP_UNINSTALL, STEP_FINISHED);

@@ -3,12 +3,12 @@
 // directly: nothing references it by name, so from a static library the linker would leave it
 // out.
 #include "app/ApplicationApp.h"
-#include "driver/ApplicationDlg.h"
+#include "driver/UnattendedRun.h"
 
 namespace {
 
 // The program ends when the main window's modal run does.
-void RunTheMainWindow() { RunMainWindow(); }
+void RunTheMainWindow() { RunSetup(); }
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "framework/Dialog.h"
 
+#include <cstring>
+#include <vector>
+
 #include "framework/App.h"
 
 namespace fw {
@@ -58,8 +61,9 @@ INT_PTR CDialog::DoModal(HWND hOwner) {
   m_bModal = true;
   m_bEndModal = false;
   m_nModalResult = -1;
-  HWND hWnd = ::CreateDialogParamW(CWinApp::ResourceInstance(), MAKEINTRESOURCEW(m_nIdTemplate), hOwner,
-                                   &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  HWND hWnd = m_bHiddenRun ? CreateHidden(hOwner)
+                           : ::CreateDialogParamW(CWinApp::ResourceInstance(), MAKEINTRESOURCEW(m_nIdTemplate),
+                                                  hOwner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
   if (!hWnd) {
     m_bModal = false;
     return -1;
@@ -82,8 +86,32 @@ INT_PTR CDialog::DoModal(HWND hOwner) {
   return result;
 }
 
+HWND CDialog::CreateHidden(HWND hOwner) {
+  // The template's own style would show the window as soon as it is made: a copy without it.
+  HINSTANCE instance = CWinApp::ResourceInstance();
+  HRSRC found = ::FindResourceW(instance, MAKEINTRESOURCEW(m_nIdTemplate), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+  HGLOBAL loaded = found ? ::LoadResource(instance, found) : nullptr;
+  const BYTE* bytes = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = found ? ::SizeofResource(instance, found) : 0;
+  if (!bytes || size < 16) return nullptr;
+  std::vector<DWORD> copy((size + 3) / 4);
+  memcpy(copy.data(), bytes, size);
+  // An extended template starts with version 1 and 0xFFFF, its style at byte 12; the plain one
+  // starts with its style.
+  WORD head[2];
+  memcpy(head, bytes, sizeof(head));
+  const size_t styleAt = head[0] == 1 && head[1] == 0xFFFF ? 12 : 0;
+  BYTE* raw = reinterpret_cast<BYTE*>(copy.data());
+  DWORD style;
+  memcpy(&style, raw + styleAt, sizeof(style));
+  style &= ~static_cast<DWORD>(WS_VISIBLE);
+  memcpy(raw + styleAt, &style, sizeof(style));
+  return ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(raw), hOwner, &CDialog::DialogProc,
+                                      reinterpret_cast<LPARAM>(this));
+}
+
 INT_PTR CDialog::RunModalLoop() {
-  if (!m_bEndModal && m_hWnd && !::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+  if (!m_bHiddenRun && !m_bEndModal && m_hWnd && !::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
   MSG msg;
   while (!m_bEndModal) {
     BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);

@@ -19,6 +19,9 @@ class CDialog : public CWnd {
   // EndDialog). With no owner given, the application's main window is the owner on the thread
   // that runs it; a caller on any other thread passes its owner.
   INT_PTR DoModal(HWND hOwner = nullptr);
+  // Runs the next DoModal without ever showing the window: it exists only to receive messages
+  // (a run without a user).
+  void SetHiddenRun(bool hidden) { m_bHiddenRun = hidden; }
   // Creates the dialog modeless, as a child or owned window of hParent.
   BOOL Create(HWND hParent);
   // Ends a modal run with `result`; a modeless dialog is destroyed instead.
@@ -57,9 +60,11 @@ class CDialog : public CWnd {
   LRESULT OnCommandCancel(WORD, WORD, HWND, BOOL&) { OnCancel(); return 0; }
   static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
   INT_PTR RunModalLoop();
+  HWND CreateHidden(HWND hOwner);
 
   UINT m_nIdTemplate;
   bool m_bModal = false;
+  bool m_bHiddenRun = false;
   bool m_bEndModal = false;
   INT_PTR m_nModalResult = -1;
 };

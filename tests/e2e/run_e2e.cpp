@@ -431,7 +431,9 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
       ASSERT_TRUE(::DeleteFileW((expected + L"\\" + scene.ProgramFile()).c_str()));
     }
     ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
-    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "Done ends the program";
+    DWORD code = 99;
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "Done ends the program";
+    EXPECT_EQ(code, 0u);
     HANDLE product = nullptr;
     EXPECT_EQ(WaitFor([&] { return (product = scene.OpenStarted(scene.ProgramFile())) != nullptr; },
                       c.product ? kEndTimeout : 1000),
@@ -495,7 +497,9 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     EXPECT_TRUE(Exists(base)) << "never above the company folder";
 
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
-    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "Uninstall Done ends the program";
+    DWORD code = 99;
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "Uninstall Done ends the program";
+    EXPECT_EQ(code, 0u);
     ExpectNextStart(scene, true);
   }
 }
@@ -638,7 +642,10 @@ TEST(Run, EngineMisbehaviours) {
       ::Sleep(500);
       EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working) << "without a notice the run is not over";
       AnswerExitPrompt(*run, true);
-      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the exit prompt always ends the program";
+      DWORD exitCode = 99;
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &exitCode)) << "the exit prompt always ends the program";
+      // Stopped by the user, or ended by itself without its notice: the run is not known to be done.
+      EXPECT_EQ(exitCode, c.stopped ? 1602u : 1603u);
       if (engine) {
         EXPECT_TRUE(Ended(engine, kEndTimeout, &code));
         EXPECT_EQ(code, 0u);
@@ -706,7 +713,9 @@ TEST(Run, EngineLaunch) {
         EXPECT_FALSE(run->App().WaitForExit(300)) << "the program waits for the notice";
         ClickOn(::GetDlgItem(notice, kOk));
       }
-      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "then it ends";
+      DWORD code = 99;
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "then it ends";
+      EXPECT_EQ(code, 1603u) << "the engine could not be started";
       EXPECT_EQ(scene.Record(), !c.install) << "an install's record is withdrawn, a removal's kept";
       EXPECT_EQ(scene.HasProductFiles(dir), !c.install);
     } else {
@@ -867,13 +876,18 @@ TEST(Run, SessionEndWhileNoEngineRuns) {
     EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE);
     EXPECT_FALSE(run->App().WaitForExit(300)) << "agreeing alone ends nothing";
     SendSessionMessage(run->Main(), WM_ENDSESSION, TRUE, c.reason);
-    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program closes at once";
+    DWORD code = 99;
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "the program closes at once";
+    // What the run reached stands: a finished operation is done, anything before it was left.
+    const bool finished = c.where == kInstallFinished || c.where == kRemovalFinished;
+    EXPECT_EQ(code, finished ? 0u : 1602u);
     EXPECT_EQ(scene.Record(), recorded) << "the record stays as it was";
     const std::string log = scene.RunLogText();
     EXPECT_NE(log.find(std::string("the session is ending (") + c.logged + "): agreed, no setup engine runs"),
               std::string::npos) << log;
     EXPECT_NE(log.find(std::string("the session ends (") + c.logged + "): the program closes"), std::string::npos);
-    EXPECT_NE(log.find("run ended: the session ended\r\n"), std::string::npos);
+    EXPECT_NE(log.find(std::string("run ended: the session ended (exit code ") + (finished ? "0" : "1602") + ")\r\n"),
+              std::string::npos);
   }
 }
 
@@ -919,7 +933,9 @@ TEST(Run, SessionEndWhileTheEngineRuns) {
       // Settled before the answer: the system may end the program right after it.
       EXPECT_TRUE(Ended(engine, 0)) << "the engine is stopped";
       EXPECT_EQ(scene.Record(), c.record);
-      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program ends";
+      DWORD code = 99;
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "the program ends";
+      EXPECT_EQ(code, 1602u) << "an aborted run was left";
     }
     EXPECT_EQ(scene.Record(), c.record);
     EXPECT_EQ(scene.HasProductFiles(dir), c.files);
@@ -929,13 +945,210 @@ TEST(Run, SessionEndWhileTheEngineRuns) {
               std::string::npos);
     if (c.forced) {
       EXPECT_NE(log.find("while the setup engine runs: ended as from the exit prompt"), std::string::npos);
-      EXPECT_NE(log.find("run ended: the session ended while the setup engine ran: the run was aborted\r\n"),
+      EXPECT_NE(log.find("run ended: the session ended while the setup engine ran: the run was aborted (exit code 1602)\r\n"),
                 std::string::npos);
     } else {
       EXPECT_NE(log.find("reason withdrawn: the session may end"), std::string::npos);
     }
     ::CloseHandle(engine);
   }
+}
+
+// ---- Runs without a user: the switches a package's settings turn on ----------------------------
+
+constexpr DWORD kNoAdapterCode = 1167, kDirectoryRefusedCode = 206;
+
+void TurnOnSwitches(CScene& scene, const wchar_t* value = L"1") {
+  const std::wstring settings = scene.Package().Dir() + L"Setting\\Setting.ini";
+  ::WritePrivateProfileStringW(L"Setting", L"unattended_switches", value, settings.c_str());
+}
+
+// Runs the program with `arguments` to its end, watching that it never shows a window. The exit
+// code, or 99 when it did not end.
+DWORD RunQuietly(CScene& scene, const std::wstring& arguments, bool* showedWindow) {
+  e2e::CAppProcess app;
+  if (!app.Start(scene.Package().Exe(), arguments)) return 99;
+  *showedWindow = false;
+  DWORD code = 99;
+  const DWORD start = ::GetTickCount();
+  while (!app.WaitForExit(20, &code)) {
+    if (e2e::FindProcessWindow(app.Pid(), L"")) *showedWindow = true;
+    if (::GetTickCount() - start > kRunTimeout) {
+      app.Kill();
+      return 99;
+    }
+  }
+  return code;
+}
+
+// The log's last line, which names the exit code.
+std::string LastLine(const std::string& log) {
+  size_t end = log.size();
+  while (end > 0 && (log[end - 1] == '\n' || log[end - 1] == '\r')) --end;
+  size_t begin = log.rfind('\n', end ? end - 1 : 0);
+  return log.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+TEST(Unattended, QuietRunsShowNothingAndEndWithTheirCode) {
+  const struct {
+    const char* name;
+    const wchar_t* arguments;  // {dir}: a chosen folder with a blank; {long}: one far too long
+    bool installed;            // an installation is there: the run removes it
+    bool adapter;
+    bool engine;
+    DWORD code;
+    bool record;  // afterwards
+    bool files;   // afterwards, in the default directory or the chosen one
+    bool chosen;
+  } cases[] = {
+      {"install", L"/quiet", false, true, true, 0, true, true, false},
+      {"removal, other letters, after -u", L"-u -QUIET /NoRestart", true, true, true, 0, false, false, false},
+      {"install into /dir=", L"/Quiet /dir=\"{dir}\"", false, true, true, 0, true, true, true},
+      {"install without an adapter", L"/quiet", false, false, true, kNoAdapterCode, false, false, false},
+      {"a removal needs no adapter", L"/quiet", true, false, true, 0, false, false, false},
+      {"a directory too long", L"/quiet /dir=\"{long}\"", false, true, true, kDirectoryRefusedCode, false, false, false},
+      {"install, the engine cannot be started", L"/quiet", false, true, false, 1603, false, false, false},
+      {"removal, the engine cannot be started", L"-quiet", true, true, false, 1603, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(kOther);
+    TurnOnSwitches(scene);
+    const std::wstring chosen = scene.ChosenRoot() + L"\\a folder";
+    ::CreateDirectoryW(chosen.c_str(), nullptr);
+    const std::wstring dir =
+        c.chosen ? chosen + L"\\" + kOther.company + L"\\" + kOther.product : scene.DefaultDir();
+    if (c.installed) scene.PlantInstallation(dir);
+    if (!c.adapter) scene.Package().WriteFile(L"Setting\\HWID.ini", "USB\\VID_FFFF&PID_FFFE\r\n");
+    if (!c.engine) {
+      ASSERT_TRUE(::DeleteFileW((scene.Package().Dir() + L"Setup\\setup.exe").c_str()));
+    }
+    std::wstring arguments = c.arguments;
+    for (const auto& slot : {std::make_pair(std::wstring(L"{dir}"), chosen),
+                             std::make_pair(std::wstring(L"{long}"), chosen + L"\\" + std::wstring(230, L'x'))}) {
+      size_t at = arguments.find(slot.first);
+      if (at != std::wstring::npos) arguments.replace(at, slot.first.size(), slot.second);
+    }
+    bool showed = true;
+    EXPECT_EQ(RunQuietly(scene, arguments, &showed), c.code);
+    EXPECT_FALSE(showed) << "a window was shown";
+    std::wstring recorded;
+    EXPECT_EQ(scene.Record(&recorded), c.record);
+    if (c.record) {
+      EXPECT_EQ(Narrow(recorded), Narrow(dir));
+    }
+    EXPECT_EQ(scene.HasProductFiles(dir), c.files);
+    const std::string log = scene.RunLogText();
+    EXPECT_NE(LastLine(log).find("run ended: "), std::string::npos) << log;
+    EXPECT_NE(LastLine(log).find("(exit code " + std::to_string(c.code) + ")"), std::string::npos) << log;
+    if (c.code == kNoAdapterCode || c.code == kDirectoryRefusedCode) {
+      EXPECT_EQ(log.find("starting "), std::string::npos) << "the engine is not started";
+    }
+    if (c.code == kNoAdapterCode) {
+      EXPECT_NE(log.find("not shown: Please insert the network adapter!"), std::string::npos) << log;
+    }
+    HANDLE product = scene.OpenStarted(scene.ProgramFile());
+    EXPECT_EQ(product, nullptr) << "nobody asked for the product";
+    if (product) ::CloseHandle(product);
+  }
+}
+
+TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
+  for (bool install : {true, false}) {
+    SCOPED_TRACE(install ? "install" : "removal");
+    CScene scene(kDemo);
+    TurnOnSwitches(scene);
+    const std::wstring dir = scene.DefaultDir();
+    if (!install) scene.PlantInstallation(dir);
+    CRun run(scene.Package().Exe(), L"/passive /norestart");
+    ASSERT_TRUE(run.Up());
+    EXPECT_EQ(LookOf(run.Main(), install), Look::Working) << "straight to the progress page";
+    EXPECT_FALSE(Visible(Page(run.Main(), install ? kInstallNow : kUninstallCancel)));
+    if (install) e2e::SaveScreenshot(run.Main(), L"passive_install_working");
+    ASSERT_TRUE(WaitForLook(run, install, Look::Finished, kRunTimeout)) << "the finished look";
+    if (install) {
+      ::Sleep(300);  // the new look painted
+      e2e::SaveScreenshot(run.Main(), L"passive_install_finished");
+    }
+    DWORD code = 99;
+    EXPECT_TRUE(run.App().WaitForExit(kEndTimeout, &code)) << "it ends by itself";
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(scene.Record(), install);
+    EXPECT_EQ(scene.HasProductFiles(dir), install);
+    HANDLE product = scene.OpenStarted(scene.ProgramFile());
+    EXPECT_EQ(product, nullptr) << "nobody asked for the product";
+    if (product) ::CloseHandle(product);
+  }
+}
+
+TEST(Unattended, PassiveCanStillBeLeft) {
+  CScene scene(kDemo);
+  TurnOnSwitches(scene);
+  scene.Behave("normal", kLongWork);
+  CRun run(scene.Package().Exe(), L"/passive");
+  ASSERT_TRUE(run.Up());
+  HANDLE engine = scene.WaitForEngine();
+  ASSERT_TRUE(engine);
+  AnswerExitPrompt(run, true);
+  DWORD code = 99;
+  EXPECT_TRUE(run.App().WaitForExit(kEndTimeout, &code));
+  EXPECT_EQ(code, 1602u) << "the user left";
+  EXPECT_TRUE(Ended(engine, kEndTimeout));
+  ::CloseHandle(engine);
+  EXPECT_FALSE(scene.Record()) << "an interrupted install takes its record back";
+}
+
+// Without the setting the switches are plain arguments: the wizard as ever.
+TEST(Unattended, SwitchesWithoutTheSettingChangeNothing) {
+  for (const wchar_t* setting : {L"", L"0", L"yes"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(setting)));
+    CScene scene(kDemo);
+    if (*setting) TurnOnSwitches(scene, setting);
+    std::unique_ptr<CRun> run = scene.Start(L"/quiet /passive /dir=C:\\elsewhere /log=C:\\elsewhere.log");
+    ASSERT_TRUE(run) << "the wizard shows";
+    EXPECT_TRUE(Visible(Page(run->Main(), kInstallNow)));
+    AnswerExitPrompt(*run, true);
+    DWORD code = 99;
+    EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code));
+    EXPECT_EQ(code, 1602u) << "left through the exit prompt";
+    const std::string log = scene.RunLogText();
+    EXPECT_NE(log.find("unattended switches: off"), std::string::npos) << log;
+    EXPECT_FALSE(Exists(L"C:\\elsewhere.log"));
+  }
+}
+
+TEST(Unattended, LogGoesToTheNamedFile) {
+  const std::wstring folder = L"C:\\installui e2e logs " + std::to_wstring(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  const struct {
+    const char* name;
+    std::wstring file;
+    bool made;  // else the temporary folder's log, which says why
+  } cases[] = {
+      {"a file in a folder with blanks", folder + L"\\my run.log", true},
+      {"a folder that does not exist", folder + L"\\missing\\run.log", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScene scene(kDemo);
+    TurnOnSwitches(scene);
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring usual = std::wstring(temp) + L"Morva_KorbiNet_Setup.log";
+    ::DeleteFileW(usual.c_str());
+    bool showed = true;
+    EXPECT_EQ(RunQuietly(scene, L"/log=\"" + c.file + L"\" /quiet", &showed), 0u);
+    std::ifstream in(c.file.c_str(), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(!log.empty(), c.made);
+    EXPECT_EQ(Exists(usual), !c.made) << "the usual log only as the fallback";
+    const std::string shown = c.made ? log : scene.RunLogText();
+    EXPECT_NE(LastLine(shown).find("run ended: installation finished (exit code 0)"), std::string::npos) << shown;
+    if (!c.made) {
+      EXPECT_NE(shown.find("making the log file "), std::string::npos) << shown;
+    }
+  }
+  e2e::DeleteTree(folder);
 }
 
 }  // namespace

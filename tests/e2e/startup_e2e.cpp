@@ -108,16 +108,22 @@ TEST(Startup, StartsWithoutSkinSettingsOrLanguages) {
 
 TEST(Startup, SecondStartEndsAtOnceWithoutAWindow) {
   e2e::CScratchPackage package;
+  // The switches turned on: a quiet second start keeps to the rule too.
+  ::WritePrivateProfileStringW(L"Setting", L"unattended_switches", L"1", (package.Dir() + L"Setting\\Setting.ini").c_str());
   e2e::CAppProcess first;
   ASSERT_TRUE(first.Start(package.Exe()));
   HWND window = first.WaitForWindow(L"_Setup", kStartTimeout);
   ASSERT_TRUE(window);
 
-  e2e::CAppProcess second;
-  ASSERT_TRUE(second.Start(package.Exe()));
-  DWORD code = 99;
-  EXPECT_TRUE(second.WaitForExit(kStartTimeout, &code)) << "second instance still running";
-  EXPECT_EQ(e2e::FindProcessWindow(second.Pid(), L""), nullptr);
+  for (const wchar_t* arguments : {L"", L"/quiet", L"/passive -u"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(arguments)));
+    e2e::CAppProcess second;
+    ASSERT_TRUE(second.Start(package.Exe(), arguments));
+    DWORD code = 99;
+    EXPECT_TRUE(second.WaitForExit(kStartTimeout, &code)) << "second instance still running";
+    EXPECT_EQ(code, 1618u) << "another copy runs";
+    EXPECT_EQ(e2e::FindProcessWindow(second.Pid(), L""), nullptr);
+  }
   // The first one is undisturbed.
   EXPECT_FALSE(first.WaitForExit(0));
   EXPECT_TRUE(::IsWindowVisible(window));

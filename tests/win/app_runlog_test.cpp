@@ -62,6 +62,21 @@ TEST_F(RunLogFile, StampedUtf8LinesReplacedAtEachRun) {
   EXPECT_EQ(lines, 3u);
 }
 
+// A deployment tool reads the run's end in the last line, also after a run that filled the log.
+TEST_F(RunLogFile, TheEndIsTheLastLineEvenOfAFullLog) {
+  const std::wstring path = m_dir + L"Alpha_Beta_Setup.log";
+  ASSERT_TRUE(RunLogOpenFile(path));
+  const std::wstring filler(1000, L'f');
+  for (int i = 0; i < 600; ++i) RunLog(L"%ls", filler.c_str());
+  RunLogOutcome(L"installation finished (exit code 0)");
+  RunLogClose();
+  const std::string log = drivertest::ReadText(path);
+  const std::string last = "run ended: installation finished (exit code 0)\r\n";
+  ASSERT_GE(log.size(), last.size());
+  EXPECT_EQ(log.compare(log.size() - last.size(), last.size(), last), 0) << log.substr(log.size() - 300);
+  EXPECT_LT(log.size(), 512u * 1024u + 200u) << "the bound holds but for that line";
+}
+
 TEST_F(RunLogFile, AFolderThatTakesNoFileMeansNoLog) {
   // A file where the folder should be stands for a folder the user may not write to.
   drivertest::WriteText(m_dir + L"blocker", "x");

@@ -178,6 +178,24 @@ TEST_F(AppFolder, NumbersAtTheLimitsAreClamped) {
   EXPECT_EQ(theApp.m_nFilletRadian, kSettingNumberLimit);
 }
 
+// The switches of a run without a user are the vendor's choice: on only with 1, as the reader
+// gives it.
+TEST_F(AppFolder, UnattendedSwitchesOnlyWithOne) {
+  const struct {
+    const char* line;
+    bool on;
+  } cases[] = {{"", false},  {"unattended_switches=1\r\n", true},     {"UNATTENDED_SWITCHES = 1 \r\n", true},
+               {"unattended_switches=\"1\"\r\n", true}, {"unattended_switches=0\r\n", false},
+               {"unattended_switches=yes\r\n", false},    {"unattended_switches=11\r\n", false}};
+  for (const auto& c : cases) {
+    WriteAnsi(std::string("[Setting]\r\n") + c.line);
+    theApp.m_bUnattendedSwitches = !c.on;
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.m_bUnattendedSwitches, c.on) << c.line;
+  }
+  theApp.m_bUnattendedSwitches = false;
+}
+
 TEST_F(AppFolder, Utf16FileKeepsNonAsciiText) {
   WriteUtf16(L"[Font]\r\nfont_name_chinese=\x5FAE\x8F6F\x96C5\x9ED1\r\n[Setting]\r\nregister_company=\x00C5lfa\r\n");
   theApp.m_language.m_wLanguageId = 0x0804;

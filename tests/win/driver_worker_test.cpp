@@ -216,7 +216,7 @@ TEST_F(Workers, InstallRecordsCopiesAndFinishes) {
       "starting " + setup + "\\setup.exe, verb ", ", working folder " + setup + "\\, parameters: ",
       "process ended with exit code 0 (0x00000000)\r\n",
       "finished notice from the engine (wParam ",
-      "run ended: installation finished\r\n",
+      "run ended: installation finished (exit code 0)\r\n",
   });
 }
 
@@ -234,7 +234,7 @@ TEST_F(Workers, RemovalDeletesRecordAndLeftovers) {
       "installation record deleted: HKLM\\SOFTWARE\\WorkerCo\\" + Narrow(m_product) + " value InstallDir\r\n",
       "folder removed: " + company + "\\" + Narrow(m_product) + "\r\n",
       "folder removed: " + company + "\r\n",
-      "run ended: removal finished\r\n",
+      "run ended: removal finished (exit code 0)\r\n",
   });
 }
 
@@ -288,7 +288,7 @@ TEST_F(Workers, LaunchFailuresShowTheNoticeThenClose) {
                            "launch failed: Cann't launch the uninstallation program!\r\n"});
     }
     ExpectLogHas(ClosedLog(), {std::string("run ended: the ") + (c.install ? "installation" : "uninstallation") +
-                               " program could not be started\r\n"});
+                               " program could not be started (exit code 1603)\r\n"});
   }
 }
 
@@ -326,7 +326,7 @@ TEST_F(Workers, AbortedRunsFromTheExitPath) {
     }
     ExpectLogHas(ClosedLog(), {"the running setup engine was terminated\r\n",
                                std::string("run ended: ") + (install ? "installation" : "removal") +
-                                   " aborted from the exit prompt\r\n"});
+                                   " aborted from the exit prompt (exit code 1602)\r\n"});
   }
 }
 

@@ -547,6 +547,43 @@ TEST(Dialog, OnlyTheMainWindowsThreadTakesItAsTheDefaultOwner) {
   main.DestroyWindow();
 }
 
+// Looks at its own visibility for a few ticks of its modal run, then ends.
+class CVisibilityProbeDlg : public fw::CDialog {
+ public:
+  explicit CVisibilityProbeDlg(UINT id) : fw::CDialog(id) {}
+  bool m_bEverVisible = false;
+  int m_nTicks = 0;
+  static void CALLBACK Look(HWND hWnd, UINT, UINT_PTR id, DWORD) {
+    auto* self = static_cast<CVisibilityProbeDlg*>(fw::CDialog::FromDialogHandle(hWnd));
+    if (::IsWindowVisible(hWnd)) self->m_bEverVisible = true;
+    if (++self->m_nTicks < 5) return;
+    ::KillTimer(hWnd, id);
+    self->EndDialog(9);
+  }
+
+ protected:
+  BOOL OnInitDialog() override {
+    fw::CDialog::OnInitDialog();
+    ::SetTimer(m_hWnd, 1, 10, &Look);
+    return TRUE;
+  }
+};
+
+// A run without a user keeps its window hidden, whatever its template says, and still runs.
+TEST(Dialog, HiddenRunNeverShowsItsWindow) {
+  constexpr UINT kVisibleTemplate = 102;  // the main window's, visible in its template
+  for (UINT id : {static_cast<UINT>(IDD_TEST_PLAIN), kVisibleTemplate}) {
+    for (bool hidden : {true, false}) {
+      SCOPED_TRACE(std::to_string(id) + (hidden ? " hidden" : " shown"));
+      CVisibilityProbeDlg dlg(id);
+      dlg.SetHiddenRun(hidden);
+      CWatchdog watchdog(3000);
+      EXPECT_EQ(dlg.DoModal(nullptr), 9);
+      EXPECT_EQ(dlg.m_bEverVisible, !hidden);
+    }
+  }
+}
+
 TEST(Dialog, MissingTemplateFailsTheModalRun) {
   fw::CDialog dlg(4321);
   EXPECT_EQ(dlg.DoModal(nullptr), -1);

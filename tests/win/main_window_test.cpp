@@ -217,10 +217,11 @@ TEST(MainWindow, ClosesAndEndsWithAWorkerTerminatedInsideTheLogsLock) {
   const DWORD code = drivertest::ExitCodeAfter(child, 20000);
   if (code == STILL_ACTIVE) ::TerminateProcess(child, 1);
   ::CloseHandle(child);
-  EXPECT_EQ(code, 0u) << "the process did not end by itself";
+  // Ended by itself, with the run's code so far: nothing was installed, the user left.
+  EXPECT_EQ(code, 1602u) << "the process did not end by itself";
   const std::string log = drivertest::ReadText(folder + L"held.log");
   EXPECT_NE(log.find("worker line"), std::string::npos);
-  EXPECT_NE(log.find("a worker did not end within 2000 ms and was terminated: the process ends here\r\n"),
+  EXPECT_NE(log.find("a worker did not end within 2000 ms and was terminated: the process ends here (exit code "),
             std::string::npos);
   ::DeleteFileW((folder + L"held.log").c_str());
   ::RemoveDirectoryW(folder.c_str());
