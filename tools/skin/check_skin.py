@@ -3,10 +3,14 @@
 
 Usage: check_skin.py SKINDIR     (exit status 1 on any problem)
 
+Scaled variants in folders named by their percentage (SKINDIR/150, SKINDIR/200, ...)
+are checked the same way, at their sizes: each is the 100 % size times the scale.
+
 Walks the GIF block structure byte by byte (the way the program cuts frames),
 reads the BMP and ICO headers, and checks every PNG's size and alpha.
 """
 
+import os
 import struct
 import sys
 
@@ -22,6 +26,11 @@ GIFS = {"install_process.gif": 2, "uninstall_process.gif": 3, "finish.gif": None
 ICON_SIZES = (16, 32, 48)
 
 problems = []
+PERCENT = 100  # the folder being checked
+
+
+def scaled(size):
+    return tuple(round(v * PERCENT / 100) for v in size)
 
 
 def fail(msg):
@@ -94,7 +103,7 @@ def check_gifs(skin):
         delays = sorted({f["gce"]["delay"] for f in frames if f["gce"]})
         print(f"{name}: screen {size[0]}x{size[1]}, global table {gct // 3} colours, "
               f"loop {'yes' if loop else 'no'}, {len(frames)} frames, disposal {disp}, delays {delays}")
-        if size != (140, 140):
+        if size != scaled((140, 140)):
             fail(f"{name}: logical screen {size}")
         if not gct:
             fail(f"{name}: no global colour table")
@@ -129,12 +138,14 @@ def check_bmps(skin):
             continue
         hsize, w, h, planes, bpp, comp = struct.unpack_from("<IiiHHI", data, 14)
         print(f"{name}: {w}x{h}, {bpp} bits, compression {comp}, header {hsize}")
+        size = scaled(size)
         if (w, abs(h)) != size or bpp != 24 or comp != 0:
             fail(f"{name}: want {size[0]}x{size[1]} 24-bit uncompressed")
 
 
 def check_pngs(skin):
     for name, size in PNGS.items():
+        size = scaled(size)
         im = Image.open(f"{skin}/{name}")
         print(f"{name}: {im.size[0]}x{im.size[1]} {im.mode}")
         if im.size != size or im.mode != "RGBA":
@@ -158,12 +169,22 @@ def check_ico(skin):
         fail(f"main.ico: sizes {seen}, want {ICON_SIZES}")
 
 
-def main():
-    skin = sys.argv[1]
+def check_folder(skin, percent):
+    global PERCENT
+    PERCENT = percent
     check_bmps(skin)
     check_pngs(skin)
-    check_ico(skin)
     check_gifs(skin)
+
+
+def main():
+    skin = sys.argv[1]
+    check_folder(skin, 100)
+    check_ico(skin)
+    for name in sorted(os.listdir(skin)):
+        if name.isdigit() and os.path.isdir(os.path.join(skin, name)):
+            print(f"-- the {name} % variants")
+            check_folder(os.path.join(skin, name), int(name))
     for p in problems:
         print("PROBLEM:", p)
     sys.exit(1 if problems else 0)
