@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "controls/FocusCue.h"
+#include "controls/WindowDpi.h"
 
 bool IsNt5x() {
   OSVERSIONINFOW info{};
@@ -27,11 +28,17 @@ void CTDialog::OnCreate() {
 void CTDialog::OnFinalMessage() {
   m_bRegionReady = 0;
   m_nRegionWidth = m_nRegionHeight = m_nRegionRadius = -1;
+  m_layout.clear();
+  m_nLayoutDpi = 0;
+  m_scaledFonts.clear();
   fw::CDialog::OnFinalMessage();
 }
 
 void CTDialog::LoadBackground(std::wstring path) {
   if (path.empty()) return;
+  m_strBackPath = path;
+  int madeFor = 100;
+  if (m_hWnd) path = SkinFileForDpi(path, WindowDpi(m_hWnd), &madeFor);
   HANDLE image = ::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
   m_bmpBack.Reset(static_cast<HBITMAP>(image));
   if (m_hWnd) Invalidate(TRUE);
@@ -45,6 +52,7 @@ BOOL CTDialog::PreTranslateMessage(MSG* pMsg) {
 
 void CTDialog::ApplyCornerRounding(int cw, int ch) {
   if (m_nFilletRadius <= 0) return;
+  const int radius = ScaleForWindow(m_hWnd, m_nFilletRadius);
   if (!m_bRegionReady) {
     m_bRegionReady = 1;
     Invalidate(TRUE);
@@ -53,16 +61,16 @@ void CTDialog::ApplyCornerRounding(int cw, int ch) {
   // Setting the same region again would only redraw the window, and that redraw would come
   // back here: set it when it is missing or its size has changed.
   RECT box{};
-  if (m_nRegionWidth == cw && m_nRegionHeight == ch && m_nRegionRadius == m_nFilletRadius &&
+  if (m_nRegionWidth == cw && m_nRegionHeight == ch && m_nRegionRadius == radius &&
       ::GetWindowRgnBox(m_hWnd, &box) != ERROR)
     return;
-  fw::CRgn region(::CreateRoundRectRgn(0, 0, cw + 1, ch + 1, m_nFilletRadius, m_nFilletRadius));
+  fw::CRgn region(::CreateRoundRectRgn(0, 0, cw + 1, ch + 1, radius, radius));
   // The window owns the region once it has taken it.
   if (region && ::SetWindowRgn(m_hWnd, region.Get(), TRUE)) {
     region.Release();
     m_nRegionWidth = cw;
     m_nRegionHeight = ch;
-    m_nRegionRadius = m_nFilletRadius;
+    m_nRegionRadius = radius;
   }
 }
 
@@ -90,8 +98,114 @@ LRESULT CTDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   return 0;
 }
 
+LRESULT CTDialog::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+  FollowDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+  return 0;
+}
+
+LRESULT CTDialog::OnDpiChangedAfterParent(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  if (!m_strBackPath.empty()) LoadBackground(m_strBackPath);
+  AfterDpiChange();
+  bHandled = FALSE;
+  return 0;
+}
+
+namespace {
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
+  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(child);
+  return TRUE;
+}
+
+// A rich edit keeps its text's format of its own: a new font would reset it.
+bool TakesTemplateFont(HWND window) {
+  wchar_t name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, 8, L"RichEdit", 8) != CSTR_EQUAL;
+}
+
+LONG ScaleCoordinate(LONG value, int to, int from) { return ::MulDiv(value, to, from); }
+
+}  // namespace
+
+void CTDialog::FollowDpi(int dpi, const RECT* suggested) {
+  if (!m_hWnd || dpi <= 0) return;
+  const int old = WindowDpi(m_hWnd);
+  RECT window{};
+  GetWindowRect(&window);
+  RECT target = window;
+  if (suggested) {
+    target = *suggested;
+  } else {
+    target.right = target.left + ScaleCoordinate(window.right - window.left, dpi, old);
+    target.bottom = target.top + ScaleCoordinate(window.bottom - window.top, dpi, old);
+  }
+  if (dpi == old) {
+    SetWindowPos(nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  if (::GetAncestor(m_hWnd, GA_ROOT) == m_hWnd) NoteWindowDpi(m_hWnd, dpi);
+
+  if (m_layout.empty()) {
+    std::vector<HWND> children;
+    ::EnumChildWindows(m_hWnd, &CollectChild, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children) {
+      RECT rect{};
+      ::GetWindowRect(child, &rect);
+      ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+      HFONT font = TakesTemplateFont(child) ? reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)) : nullptr;
+      m_layout.push_back(CChildLayout{child, rect, font});
+    }
+    m_nLayoutDpi = old;
+  }
+
+  // The template fonts at the new DPI, one for each font the children had.
+  std::vector<fw::CFont> fonts;
+  std::vector<std::pair<HFONT, HFONT>> fontFor;
+  for (const CChildLayout& entry : m_layout) {
+    if (!entry.font) continue;
+    bool known = false;
+    for (const auto& pair : fontFor) known = known || pair.first == entry.font;
+    if (known) continue;
+    HFONT scaled = entry.font;
+    LOGFONTW logFont{};
+    if (dpi != m_nLayoutDpi && ::GetObjectW(entry.font, sizeof(logFont), &logFont) == sizeof(logFont)) {
+      logFont.lfHeight = ScaleCoordinate(logFont.lfHeight, dpi, m_nLayoutDpi);
+      logFont.lfWidth = ScaleCoordinate(logFont.lfWidth, dpi, m_nLayoutDpi);
+      fw::CFont made(::CreateFontIndirectW(&logFont));
+      if (made) {
+        scaled = made.Get();
+        fonts.push_back(std::move(made));
+      }
+    }
+    fontFor.emplace_back(entry.font, scaled);
+  }
+
+  SetWindowPos(nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  for (const CChildLayout& entry : m_layout) {
+    if (!::IsWindow(entry.window)) continue;
+    const RECT& r = entry.rect;
+    const LONG left = ScaleCoordinate(r.left, dpi, m_nLayoutDpi), top = ScaleCoordinate(r.top, dpi, m_nLayoutDpi);
+    ::SetWindowPos(entry.window, nullptr, left, top, ScaleCoordinate(r.right, dpi, m_nLayoutDpi) - left,
+                   ScaleCoordinate(r.bottom, dpi, m_nLayoutDpi) - top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    for (const auto& pair : fontFor)
+      if (entry.font && pair.first == entry.font) ::SendMessageW(entry.window, WM_SETFONT, reinterpret_cast<WPARAM>(pair.second), FALSE);
+  }
+  // The children hold the new fonts now: the ones of the previous DPI may go.
+  m_scaledFonts = std::move(fonts);
+
+  if (!m_strBackPath.empty()) LoadBackground(m_strBackPath);
+  for (const CChildLayout& entry : m_layout)
+    if (::IsWindow(entry.window)) ::SendMessageW(entry.window, WM_DPICHANGED_AFTERPARENT, 0, 0);
+  AfterDpiChange();
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 LRESULT CTDialog::OnDestroyWindow(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   ForgetKeyboardCues(m_hWnd);
+  ForgetWindowDpi(m_hWnd);
   bHandled = FALSE;
   return 0;
 }

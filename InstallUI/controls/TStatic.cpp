@@ -4,6 +4,7 @@
 
 #include "controls/FocusCue.h"
 #include "controls/TImageControl.h"
+#include "controls/WindowDpi.h"
 
 CTStatic::CTStatic() : m_pFont(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace)) {}
 
@@ -14,12 +15,16 @@ void CTStatic::SetTextFont(int height, int weight, std::wstring face) {
   m_nFontHeight = height;
   m_nFontWeight = weight;
   m_strFontFace = std::move(face);
-  m_pFont.Reset(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace));
+  m_nFontDpi = WindowDpi(m_hWnd);
+  m_pFont.Reset(CreateTextFont(ScaleToDpi(m_nFontHeight, m_nFontDpi), m_nFontWeight, m_strFontFace));
 }
 
 LRESULT CTStatic::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&) {
   HDC dc = reinterpret_cast<HDC>(wParam);
   ::SetTextColor(dc, m_clrText);
+  // The window's DPI has changed: the font follows it before this paint uses it.
+  const int dpi = WindowDpi(m_hWnd);
+  if (dpi != m_nFontDpi) SetTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace);
   if (m_pFont) {
     ::SelectObject(dc, m_pFont.Get());
     // Some static controls select their own font after this message; give them ours too,
