@@ -103,6 +103,32 @@ LRESULT CTDialog::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
   return 0;
 }
 
+void CTDialog::FitTemplateToDpi() {
+  const int dpi = WindowDpi(m_hWnd);
+  if (dpi == BASE_DPI) return;
+  RECT unit{0, 0, 4, 8};  // the base units: pixels of 4 dialog units across, 8 down
+  if (!::MapDialogRect(m_hWnd, &unit) || unit.right <= 0 || unit.bottom <= 0) return;
+  // Wanted: 8 * dpi / 96 pixels for 4 units across, 16 * dpi / 96 for 8 units down.
+  const int fromX = unit.right * 12, fromY = unit.bottom * 6;
+  if (fromX == dpi && fromY == dpi) return;
+  auto x = [&](LONG v) { return ::MulDiv(v, dpi, fromX); };
+  auto y = [&](LONG v) { return ::MulDiv(v, dpi, fromY); };
+
+  RECT window{}, client{};
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int frameX = (window.right - window.left) - client.right, frameY = (window.bottom - window.top) - client.bottom;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    ::SetWindowPos(child, nullptr, x(r.left), y(r.top), x(r.right) - x(r.left), y(r.bottom) - y(r.top),
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  }
+  SetWindowPos(nullptr, 0, 0, x(client.right) + frameX, y(client.bottom) + frameY,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
 LRESULT CTDialog::OnDpiChangedAfterParent(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   if (!m_strBackPath.empty()) LoadBackground(m_strBackPath);
   AfterDpiChange();

@@ -61,6 +61,7 @@ bool CanTakeFocus(HWND control) { return control && ::IsWindowVisible(control) &
 
 BOOL CTPageDialog::OnInitDialog() {
   CTDialog::OnInitDialog();
+  FitTemplateToDpi();
   TranslateWindow(m_hWnd);
   LoadBackground(BackgroundPath());
   if (m_bPopup) {
