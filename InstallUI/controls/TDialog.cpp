@@ -103,16 +103,49 @@ LRESULT CTDialog::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
   return 0;
 }
 
+namespace {
+
+// The dialog manager's base units of `font` (pixels of 4 dialog units across and 8 down): the
+// average width of the letters and the height of the font.
+bool BaseUnits(HFONT font, SIZE* units) {
+  fw::CWindowDC screen(nullptr);
+  if (!screen) return false;
+  HGDIOBJ old = ::SelectObject(screen.Get(), font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW metrics{};
+  SIZE extent{};
+  static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const bool ok = ::GetTextMetricsW(screen.Get(), &metrics) && ::GetTextExtentPoint32W(screen.Get(), kLetters, 52, &extent);
+  ::SelectObject(screen.Get(), old);
+  if (!ok) return false;
+  units->cx = (extent.cx / 26 + 1) / 2;
+  units->cy = metrics.tmHeight;
+  return units->cx > 0 && units->cy > 0;
+}
+
+}  // namespace
+
 void CTDialog::FitTemplateToDpi() {
   const int dpi = WindowDpi(m_hWnd);
   if (dpi == BASE_DPI) return;
-  RECT unit{0, 0, 4, 8};  // the base units: pixels of 4 dialog units across, 8 down
-  if (!::MapDialogRect(m_hWnd, &unit) || unit.right <= 0 || unit.bottom <= 0) return;
-  // Wanted: 8 * dpi / 96 pixels for 4 units across, 16 * dpi / 96 for 8 units down.
-  const int fromX = unit.right * 12, fromY = unit.bottom * 6;
-  if (fromX == dpi && fromY == dpi) return;
-  auto x = [&](LONG v) { return ::MulDiv(v, dpi, fromX); };
-  auto y = [&](LONG v) { return ::MulDiv(v, dpi, fromY); };
+  // What the template makes at this DPI, and what it makes at 96 DPI: the dialog's font at its
+  // 96-DPI height measured the way the dialog manager measures it.
+  RECT unit{0, 0, 4, 8};
+  HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  LOGFONTW logFont{};
+  if (!font || !::MapDialogRect(m_hWnd, &unit) || unit.right <= 0 || unit.bottom <= 0 ||
+      ::GetObjectW(font, sizeof(logFont), &logFont) != sizeof(logFont))
+    return;
+  logFont.lfHeight = ::MulDiv(logFont.lfHeight, BASE_DPI, dpi);
+  logFont.lfWidth = ::MulDiv(logFont.lfWidth, BASE_DPI, dpi);
+  fw::CFont font96(::CreateFontIndirectW(&logFont));
+  SIZE units96{};
+  if (!font96 || !BaseUnits(font96.Get(), &units96)) return;
+  // Wanted: the 96-DPI pixels times dpi / 96.
+  const int fromX = unit.right * BASE_DPI, fromY = unit.bottom * BASE_DPI;
+  const int toX = units96.cx * dpi, toY = units96.cy * dpi;
+  if (fromX == toX && fromY == toY) return;
+  auto x = [&](LONG v) { return ::MulDiv(v, toX, fromX); };
+  auto y = [&](LONG v) { return ::MulDiv(v, toY, fromY); };
 
   RECT window{}, client{};
   GetWindowRect(&window);

@@ -28,10 +28,10 @@ class CTDialog : public fw::CDialog {
   // at its next paint. The page shown, focus and states stay.
   void FollowDpi(int dpi, const RECT* suggested);
 
-  // The template's geometry at the window's DPI: the skin is drawn for 2 pixels per dialog unit
-  // at 96 DPI (Windows' System font), so at N DPI a dialog unit is 2 * N / 96 pixels, whatever
-  // the font of this system makes of it. The window and its direct children are moved and sized
-  // to that. At 96 DPI the template stays as it is.
+  // The template's geometry at the window's DPI: N / 96 times what it makes at 96 DPI (font
+  // heights do not scale evenly, so the template's own result at N DPI is off by a few per
+  // cent). The window and its direct children are moved and sized to that. At 96 DPI the
+  // template stays as it is.
   void FitTemplateToDpi();
 
   // Enter and Escape go to the focused control like any other key; the dialog manager never

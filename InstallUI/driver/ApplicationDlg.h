@@ -106,6 +106,7 @@ class CApplicationDlg : public CTPageDialog {
   HWND OpenPrompt() const;
 
   fw::CIcon m_icon;  // owns m_hIcon
+  fw::CIcon m_trayIconAtDpi;  // the skin's icon at the tray's size, at a scale other than 100 %
   bool m_bExitPromptOpen = false;
 };
 
