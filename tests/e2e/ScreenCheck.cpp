@@ -156,10 +156,11 @@ void CheckScreenAgainstReference(HWND window, const CWindowPixels& shot, const s
       EXPECT_NEAR(c.rect.right - now.right, Scale(at96.right - was.right, dpi), tolerance) << "image's right edge";
       EXPECT_NEAR(c.rect.bottom - now.bottom, Scale(at96.bottom - was.bottom, dpi), tolerance) << "image's bottom edge";
     } else {
-      // A text cut off by its control's edge shows ink in the edge's pixels: only where it did
-      // at 96 DPI already.
-      EXPECT_FALSE(now.right >= c.rect.right && was.right < at96.right) << "the text runs past the right edge";
-      EXPECT_FALSE(now.bottom >= c.rect.bottom && was.bottom < at96.bottom) << "the text runs past the bottom edge";
+      // A text cut off by its control's edge shows ink in the edge's pixels: only where it came
+      // within two pixels of that edge at 96 DPI already (rounding the font and the control may
+      // take two pixels of room from a text that fits).
+      EXPECT_FALSE(now.right >= c.rect.right && at96.right - was.right >= 3) << "the text runs past the right edge";
+      EXPECT_FALSE(now.bottom >= c.rect.bottom && at96.bottom - was.bottom >= 3) << "the text runs past the bottom edge";
     }
   }
 }

@@ -56,8 +56,6 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
   return c;
 }
 
-bool Orange(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 170 && GetBValue(c) < 120; }
-
 // The demo skin, and everything put back afterwards.
 class DpiChange : public ::testing::Test {
  protected:
