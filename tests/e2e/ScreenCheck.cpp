@@ -28,6 +28,8 @@ bool IsAnimation(int id, HWND page) {
 // Ink: anything clearly darker or more coloured than the white and light grey the skin puts
 // behind its controls.
 bool Ink(COLORREF c) { return std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) < 225; }
+// The labels' black and grey letters, not the faint lines of the skin behind them.
+bool Letters(COLORREF c) { return std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) < 180; }
 
 struct CControl {
   HWND window;
@@ -75,11 +77,11 @@ struct CReference {
     const uint8_t* p = image.GetBits() + y * image.GetPitch() + x * 4;
     return RGB(p[2], p[1], p[0]);
   }
-  RECT InkBox(const RECT& area) const {
+  RECT InkBox(const RECT& area, bool (*match)(COLORREF)) const {
     RECT box{LONG_MAX, LONG_MAX, -1, -1};
     for (int y = std::max<int>(0, area.top); y < std::min<int>(Height(), area.bottom); ++y)
       for (int x = std::max<int>(0, area.left); x < std::min<int>(Width(), area.right); ++x)
-        if (Ink(At(x, y))) {
+        if (match(At(x, y))) {
           box.left = std::min<LONG>(box.left, x);
           box.top = std::min<LONG>(box.top, y);
           box.right = std::max<LONG>(box.right, x + 1);
@@ -139,9 +141,10 @@ void CheckScreenAgainstReference(HWND window, const CWindowPixels& shot, const s
     SCOPED_TRACE(testing::Message() << "control " << id);
     const RECT at96{Unscale(c.rect.left, dpi), Unscale(c.rect.top, dpi), Unscale(c.rect.right, dpi),
                     Unscale(c.rect.bottom, dpi)};
-    const RECT was = reference.InkBox(at96);
+    bool (*const match)(COLORREF) = c.image ? &Ink : &Letters;
+    const RECT was = reference.InkBox(at96, match);
     RECT now{};
-    const int ink = shot.Count(c.rect, &Ink, &now);
+    const int ink = shot.Count(c.rect, match, &now);
     if (c.animation) continue;
     if (was.right < 0) {
       EXPECT_EQ(ink, 0) << "nothing drawn here at 96 DPI";
