@@ -206,8 +206,8 @@ DWORD SetLogPixels(DWORD dpi) {
 // Interleaved pairs of starts, printed under `title`; false when nothing could be measured.
 bool RunSeries(const std::wstring& program, const std::wstring& bare, int pairs, const char* title) {
   // One start of each first, not counted: the file cache and Wine's own first-start work.
-  CSample warm;
-  if (!Measure(program, L"-i", true, &warm) || !Measure(bare, L"", false, &warm)) {
+  CSample warm, warmBare;
+  if (!Measure(program, L"-i", true, &warm) || !Measure(bare, L"", false, &warmBare)) {
     std::printf("startup: a first page did not show within %lu s: nothing measured\n", kRunTimeout / 1000);
     return false;
   }
