@@ -139,6 +139,45 @@ std::vector<COLORREF> Row(HWND control) {
   return row;
 }
 
+// What the exit prompt showed when it opened over the main window.
+struct CPromptSeen {
+  bool seen = false;
+  int dpi = 0;
+  SIZE size{0, 0};
+  SIZE okSize{0, 0};
+};
+CPromptSeen g_prompt;
+
+BOOL CALLBACK FindPrompt(HWND window, LPARAM lParam) {
+  if (g_dlg && ::GetWindow(window, GW_OWNER) == g_dlg->m_hWnd && ::IsWindowVisible(window) &&
+      ::GetDlgItem(window, 1010)) {
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Runs inside the prompt's modal loop: notes what it shows, then cancels it.
+void CALLBACK SeePromptAndCancel(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  HWND prompt = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindPrompt, reinterpret_cast<LPARAM>(&prompt));
+  if (!prompt) return;
+  RECT rect{}, ok{};
+  ::GetWindowRect(prompt, &rect);
+  ::GetWindowRect(::GetDlgItem(prompt, 1011), &ok);
+  g_prompt = CPromptSeen{true, WindowDpi(prompt), {Width(rect), Height(rect)}, {Width(ok), Height(ok)}};
+  ::SendMessageW(::GetDlgItem(prompt, 1012), BM_CLICK, 0, 0);
+}
+
+// Opens the exit prompt (closing the main window asks first) and cancels it.
+CPromptSeen OpenAndCancelExitPrompt(CApplicationDlg& dlg) {
+  g_prompt = CPromptSeen{};
+  ::SetTimer(nullptr, 0, 300, &SeePromptAndCancel);
+  dlg.SendMessage(WM_CLOSE);
+  return g_prompt;
+}
+
 TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
   enum Look { kOffer, kWorking, kFinished };
   const struct {
@@ -185,6 +224,11 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
       const RECT title0 = RectIn(dlg.m_hWnd, dlg.m_lblTitle.m_hWnd);
       const int gap0 = ImageGapAtRight(image);
       HWND focus0 = ::GetFocus();
+      const CPromptSeen prompt0 = c.look == kOffer && install ? OpenAndCancelExitPrompt(dlg) : CPromptSeen{};
+      if (c.look == kOffer && install) {
+        ASSERT_TRUE(prompt0.seen);
+        ::SetFocus(focus0);
+      }
 
       const RECT suggested = SendDpiChange(dlg.m_hWnd, dpi, to);
       EXPECT_EQ(WindowDpi(dlg.m_hWnd), to);
@@ -218,6 +262,17 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
         const std::vector<COLORREF> before = Row(progress->m_picAnimation.m_hWnd);
         Pump(500);
         EXPECT_NE(Row(progress->m_picAnimation.m_hWnd), before) << "the animation goes on";
+      }
+
+      // A prompt opened now opens at the main window's DPI.
+      if (prompt0.seen) {
+        const CPromptSeen prompt1 = OpenAndCancelExitPrompt(dlg);
+        ASSERT_TRUE(prompt1.seen);
+        EXPECT_EQ(prompt1.dpi, to);
+        EXPECT_NEAR(prompt1.size.cx, ::MulDiv(prompt0.size.cx, to, dpi), 2);
+        EXPECT_NEAR(prompt1.size.cy, ::MulDiv(prompt0.size.cy, to, dpi), 2);
+        EXPECT_NEAR(prompt1.okSize.cx, ::MulDiv(prompt0.okSize.cx, to, dpi), 2);
+        EXPECT_TRUE(page->IsWindowVisible()) << "the page stays after the prompt";
       }
 
       // Back at the first DPI every size is what it was: nothing adds up.
