@@ -9,6 +9,7 @@
 
 #include "controls/ImagePng.h"
 #include "controls/TButtonPng.h"
+#include "controls/WindowDpi.h"
 
 namespace {
 
@@ -57,6 +58,26 @@ int main() {
     if (image.IsNull()) std::printf("cannot load %ls\n", png.c_str());
   }
 
+  // What a scale other than 100 % adds, once per image and DPI (the control keeps the result):
+  // the 150 % variant read as it is, and the 100 % file resampled where a skin has no variant.
+  std::vector<double> variant, resampled;
+  {
+    CImagePng image;
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring copy = std::wstring(temp) + L"bench_only_100_btn_install.png";
+    ::CopyFileW(png.c_str(), copy.c_str(), FALSE);
+    for (int i = 0; i < runs; ++i) {
+      double t0 = Now();
+      LoadPngForDpi(image, png, 144);
+      variant.push_back(Now() - t0);
+      t0 = Now();
+      LoadPngForDpi(image, copy, 144);
+      resampled.push_back(Now() - t0);
+    }
+    ::DeleteFileW(copy.c_str());
+  }
+
   HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 50, 50, 200, 80, nullptr, nullptr,
                                 nullptr, nullptr);
   HWND hWnd = ::CreateWindowExW(0, L"BUTTON", L"Install Now", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20,
@@ -90,5 +111,8 @@ int main() {
   Print("PNG load + premultiply", decode);
   Print("button paint with its PNG", paint);
   Print("button paint without an image", emptyPaint);
+  std::printf("the same PNG at 144 DPI (210 x 54), made once per DPI\n");
+  Print("150 % variant load + premultiply", variant);
+  Print("100 % file resampled to 150 %", resampled);
   return 0;
 }

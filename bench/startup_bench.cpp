@@ -106,6 +106,7 @@ double CommittedPrivateBytes(HANDLE process) {
 struct CSample {
   double ms = 0;
   double privateKiB = 0;
+  SIZE window{0, 0};  // the main window's size
 };
 
 // One start of `exe`; false when its first page did not show in time.
@@ -130,6 +131,9 @@ bool Measure(const std::wstring& exe, const std::wstring& arguments, bool hasPag
     if (main && (!hasPages || HasVisibleChild(main)) && Painted(main) &&
         ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored) && Painted(main)) {
       sample->ms = NowMs() - start;
+      RECT rect{};
+      ::GetWindowRect(main, &rect);
+      sample->window = SIZE{rect.right - rect.left, rect.bottom - rect.top};
       shown = true;
       break;
     }
@@ -180,20 +184,32 @@ long long FileSize(const std::wstring& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: startup_bench <Application.exe> <bare_dialog.exe> [pairs]\n");
-    return 2;
-  }
-  const std::wstring program = WindowsPath(argv[1]);
-  const std::wstring bare = WindowsPath(argv[2]);
-  const int pairs = std::max(11, argc > 3 ? std::atoi(argv[3]) : kDefaultPairs);
+// The DPI Wine gives the programs it starts from now on: HKCU\Control Panel\Desktop
+// LogPixels, read by each new process. Returns the value it had (0: none).
+DWORD SetLogPixels(DWORD dpi) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return 0;
+  DWORD old = 0, size = sizeof(old), type = 0;
+  if (::RegQueryValueExW(key, L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&old), &size) != ERROR_SUCCESS ||
+      type != REG_DWORD)
+    old = 0;
+  if (dpi)
+    ::RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+  else
+    ::RegDeleteValueW(key, L"LogPixels");
+  ::RegCloseKey(key);
+  return old;
+}
 
+// Interleaved pairs of starts, printed under `title`; false when nothing could be measured.
+bool RunSeries(const std::wstring& program, const std::wstring& bare, int pairs, const char* title) {
   // One start of each first, not counted: the file cache and Wine's own first-start work.
-  CSample warm;
-  if (!Measure(program, L"-i", true, &warm) || !Measure(bare, L"", false, &warm)) {
+  CSample warm, warmBare;
+  if (!Measure(program, L"-i", true, &warm) || !Measure(bare, L"", false, &warmBare)) {
     std::printf("startup: a first page did not show within %lu s: nothing measured\n", kRunTimeout / 1000);
-    return 1;
+    return false;
   }
   std::vector<double> programMs, bareMs, programKiB, bareKiB;
   for (int i = 0; i < pairs; ++i) {
@@ -211,12 +227,31 @@ int main(int argc, char** argv) {
     programKiB.push_back(a.privateKiB);
     bareKiB.push_back(b.privateKiB);
   }
-  if (programMs.empty()) return 1;
+  if (programMs.empty()) return false;
 
-  std::printf("startup of %ls (-i, the install options page) against %ls, %zu interleaved pairs\n", program.c_str(),
-              bare.c_str(), programMs.size());
+  std::printf("startup %s: %ls (-i, the install options page, main window %ldx%ld) against %ls, %zu interleaved pairs\n",
+              title, program.c_str(), warm.window.cx, warm.window.cy, bare.c_str(), programMs.size());
   Compare("time from process start to the first page painted", "ms", programMs, bareMs, kTimeTarget);
   Compare("private memory after the first paint", "KiB", programKiB, bareKiB, kMemoryTarget);
+  return true;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: startup_bench <Application.exe> <bare_dialog.exe> [pairs]\n");
+    return 2;
+  }
+  const std::wstring program = WindowsPath(argv[1]);
+  const std::wstring bare = WindowsPath(argv[2]);
+  const int pairs = std::max(11, argc > 3 ? std::atoi(argv[3]) : kDefaultPairs);
+
+  if (!RunSeries(program, bare, pairs, "at the system's DPI")) return 1;
+  // Once more at 150 %: fonts, images and animations drawn at the window's scale. The prefix's
+  // DPI is put back afterwards.
+  const DWORD old = SetLogPixels(144);
+  const bool scaled = RunSeries(program, bare, pairs, "at 144 DPI");
+  SetLogPixels(old);
+  if (!scaled) return 1;
   const long long size = FileSize(program);
   std::printf("executable size %lld bytes = %.1f KiB   (target: under %lld KiB, %s build)  %s\n", size, size / 1024.0,
               kSizeTarget / 1024, sizeof(void*) == 4 ? "32-bit" : "64-bit", size < kSizeTarget ? "within" : "above");

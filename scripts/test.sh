@@ -31,3 +31,7 @@ fi
 INSTALLUI_OWN_DISPLAY=1
 source scripts/wine-session.sh "$INSTALLUI_WIN_BUILD"
 ctest --test-dir "$INSTALLUI_WIN_BUILD" --output-on-failure --timeout 600
+
+# Every screen at 96, 120, 144 and 192 DPI in both languages, in a prefix of its own (the DPI is
+# the prefix's).
+bash scripts/dpi-screens.sh "$INSTALLUI_WIN_BUILD"

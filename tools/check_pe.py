@@ -123,6 +123,8 @@ def check(path, machine_name):
     require('level="requireAdministrator"' in manifest, "manifest asks for administrator rights")
     require('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in " ".join(manifest.split()),
             "manifest asks for common controls 6")
+    require(">true/pm</dpiAware>" in manifest and ">PerMonitorV2, PerMonitor</dpiAwareness>" in manifest,
+            "manifest declares per-monitor DPI awareness")
     versions = image.resources(RT_VERSION)
     version = versions[0] if versions else b""
     fixed = version.find(struct.pack("<I", 0xFEEF04BD))

@@ -1,5 +1,6 @@
 #include "controls/FocusCue.h"
 
+#include "controls/DisplayScale.h"
 #include "framework/Handles.h"
 
 bool IsHighContrast() {
@@ -45,12 +46,14 @@ bool ShowsFocusCue(HWND control) {
   return root && ::GetPropW(root, kKeyboardUsed);
 }
 
-void DrawFocusCue(HDC dc, const RECT& box, COLORREF colour) {
+void DrawFocusCue(HDC dc, const RECT& box, COLORREF colour, int dpi) {
   if (box.right - box.left < 3 || box.bottom - box.top < 3) return;
+  // Each 96-DPI pixel of the frame becomes `width` rings.
+  const int width = ScaleToDpi(1, dpi) > 1 ? ScaleToDpi(1, dpi) : 1;
   if (IsHighContrast()) {
     fw::CBrush brush(::CreateSolidBrush(::GetSysColor(COLOR_HIGHLIGHT)));
     RECT outer = box;
-    for (int ring = 0; ring < 2; ++ring) {
+    for (int ring = 0; ring < 2 * width; ++ring) {
       ::FrameRect(dc, &outer, brush.Get());
       ::InflateRect(&outer, -1, -1);
     }
@@ -59,11 +62,17 @@ void DrawFocusCue(HDC dc, const RECT& box, COLORREF colour) {
   // Perceived brightness decides the partner colour.
   const int brightness = (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
   const COLORREF partner = brightness < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
-  const int left = box.left + 1, top = box.top + 1, right = box.right - 2, bottom = box.bottom - 2;
-  int step = 0;
-  auto dot = [&](int x, int y) { ::SetPixelV(dc, x, y, (step++ & 1) ? partner : colour); };
-  for (int x = left; x < right; ++x) dot(x, top);
-  for (int y = top; y < bottom; ++y) dot(right, y);
-  for (int x = right; x > left; --x) dot(x, bottom);
-  for (int y = bottom; y > top; --y) dot(left, y);
+  for (int ring = 0; ring < width; ++ring) {
+    const int inset = width + ring;
+    const int left = box.left + inset, top = box.top + inset, right = box.right - 1 - inset,
+              bottom = box.bottom - 1 - inset;
+    if (right <= left || bottom <= top) break;
+    // At a larger scale the dots grow with the rings: a dot is `width` pixels long.
+    int step = 0;
+    auto dot = [&](int x, int y) { ::SetPixelV(dc, x, y, ((step++ / width) & 1) ? partner : colour); };
+    for (int x = left; x < right; ++x) dot(x, top);
+    for (int y = top; y < bottom; ++y) dot(right, y);
+    for (int x = right; x > left; --x) dot(x, bottom);
+    for (int y = bottom; y > top; --y) dot(left, y);
+  }
 }

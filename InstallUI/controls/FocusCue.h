@@ -22,5 +22,6 @@ void ForgetKeyboardCues(HWND window);
 
 // A frame one pixel inside `box`: dots alternating between `colour` and black or white,
 // whichever stands out from it, so it shows on any skin; in high contrast a solid frame, two
-// pixels wide, in the system's highlight colour.
-void DrawFocusCue(HDC dc, const RECT& box, COLORREF colour);
+// pixels wide, in the system's highlight colour. Insets and widths are 96-DPI figures, drawn at
+// `dpi`.
+void DrawFocusCue(HDC dc, const RECT& box, COLORREF colour, int dpi = 96);

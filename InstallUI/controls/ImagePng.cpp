@@ -1,6 +1,9 @@
 #include "controls/ImagePng.h"
 
+#include <utility>
+
 #include "controls/AlphaBlend.h"
+#include "controls/DisplayScale.h"
 #include "controls/Premultiply.h"
 #include "framework/Lock.h"
 #include "framework/SystemLibrary.h"
@@ -207,6 +210,38 @@ bool CImagePng::Load(const std::wstring& path) {
   m_nBitsPerPixel = 32;
   m_bHasAlpha = hasAlpha;
   return true;
+}
+
+bool CImagePng::ResampleFrom(const CImagePng& source, int width, int height) {
+  Destroy();
+  if (source.IsNull() || source.GetBPP() != 32 || width <= 0 || height <= 0 ||
+      static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > MAX_PIXELS)
+    return false;
+  void* bits = nullptr;
+  fw::CBitmap dib = fw::CreateDib32(width, height, &bits);
+  if (!dib || !bits) return false;
+  ::GdiFlush();
+  if (!ResamplePremultiplied(source.GetBits(), source.GetWidth(), source.GetHeight(), source.GetPitch(),
+                             static_cast<uint8_t*>(bits), width, height, static_cast<std::ptrdiff_t>(width) * 4))
+    return false;
+  m_bitmap = std::move(dib);
+  m_pBits = static_cast<uint8_t*>(bits);
+  m_nWidth = width;
+  m_nHeight = height;
+  m_nPitch = width * 4;
+  m_nBitsPerPixel = 32;
+  m_bHasAlpha = source.HasAlpha();
+  return true;
+}
+
+void CImagePng::Swap(CImagePng& other) {
+  std::swap(m_bitmap, other.m_bitmap);
+  std::swap(m_pBits, other.m_pBits);
+  std::swap(m_nWidth, other.m_nWidth);
+  std::swap(m_nHeight, other.m_nHeight);
+  std::swap(m_nPitch, other.m_nPitch);
+  std::swap(m_nBitsPerPixel, other.m_nBitsPerPixel);
+  std::swap(m_bHasAlpha, other.m_bHasAlpha);
 }
 
 bool CImagePng::Draw(HDC dest, int x, int y) const {

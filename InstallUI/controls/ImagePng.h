@@ -19,6 +19,10 @@ class CImagePng {
   // Empties the image, then decodes `path`. On failure the image stays empty.
   bool Load(const std::wstring& path);
   void Destroy();
+  // Empties the image, then makes it `source` (premultiplied already) resampled to width x
+  // height. On failure the image stays empty.
+  bool ResampleFrom(const CImagePng& source, int width, int height);
+  void Swap(CImagePng& other);
 
   bool IsNull() const { return !m_bitmap; }
   HBITMAP GetBitmap() const { return m_bitmap.Get(); }

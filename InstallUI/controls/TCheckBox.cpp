@@ -1,6 +1,7 @@
 #include "controls/TCheckBox.h"
 
 #include "controls/FocusCue.h"
+#include "controls/WindowDpi.h"
 #include "framework/Handles.h"
 
 LRESULT CTCheckBox::OnPaint(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&) {
@@ -9,7 +10,7 @@ LRESULT CTCheckBox::OnPaint(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&) {
     fw::CWindowDC dc(m_hWnd);
     RECT client;
     GetClientRect(&client);
-    if (dc.Get()) DrawFocusCue(dc.Get(), client, ::GetSysColor(COLOR_WINDOWTEXT));
+    if (dc.Get()) DrawFocusCue(dc.Get(), client, ::GetSysColor(COLOR_WINDOWTEXT), WindowDpi(m_hWnd));
   }
   return result;
 }

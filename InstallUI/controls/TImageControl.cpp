@@ -31,7 +31,8 @@ void CTImageControl::SetTextFont(int height, int weight, std::wstring face) {
   m_nFontHeight = height;
   m_nFontWeight = weight;
   m_strFontFace = std::move(face);
-  m_pFont.Reset(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace));
+  m_nFontDpi = WindowDpi(ControlWindow());
+  m_pFont.Reset(CreateTextFont(ScaleToDpi(m_nFontHeight, m_nFontDpi), m_nFontWeight, m_strFontFace));
   Repaint();
 }
 
@@ -61,6 +62,26 @@ void CTImageControl::ResetWindowState() {
   m_bTrackArmed = 1;
 }
 
+void CTImageControl::FollowDpi(int dpi) {
+  if (dpi == m_nFontDpi) return;
+  m_nFontDpi = dpi;
+  m_pFont.Reset(CreateTextFont(ScaleToDpi(m_nFontHeight, dpi), m_nFontWeight, m_strFontFace));
+}
+
+const CImagePng* CTImageControl::ScaledImage(const std::wstring& path, int dpi) {
+  if (dpi != m_nScaledDpi) {
+    m_scaledImages.clear();
+    m_nScaledDpi = dpi;
+  }
+  for (const CScaledImage& kept : m_scaledImages)
+    if (kept.path == path) return kept.image.get();
+  CScaledImage made{path, std::make_unique<CImagePng>()};
+  // One that does not load is kept empty: it is not tried again at every paint.
+  if (!LoadPngForDpi(*made.image, path, dpi)) made.image.reset();
+  m_scaledImages.push_back(std::move(made));
+  return m_scaledImages.back().image.get();
+}
+
 void CTImageControl::Paint(HWND hWnd) {
   fw::CPaintDC paint(hWnd);
   HDC dc = paint.Get();
@@ -69,8 +90,12 @@ void CTImageControl::Paint(HWND hWnd) {
   const int cw = client.right - client.left;
   const int ch = client.bottom - client.top;
   if (!dc || cw <= 0 || ch <= 0) return;
+  const int dpi = WindowDpi(hWnd);
+  FollowDpi(dpi);
 
-  // Taken once: the parent's pixels under the control at its first paint.
+  // Taken once: the parent's pixels under the control at its first paint, and again when a
+  // new DPI has given the control another size.
+  if (m_dcBack && (m_dcBack.Width() != cw || m_dcBack.Height() != ch)) m_dcBack.Destroy();
   if (!m_dcBack && m_dcBack.Create(dc, cw, ch)) ::BitBlt(m_dcBack.Get(), 0, 0, cw, ch, dc, 0, 0, SRCCOPY);
 
   // Double-buffered so the control never shows a half-drawn state.
@@ -92,7 +117,14 @@ void CTImageControl::Paint(HWND hWnd) {
   // What the user sees as the control, for the focus cue to go around: the image and the text
   // where they are drawn (an image may be smaller than the window), the whole window otherwise.
   RECT shown{0, 0, 0, 0};
-  if (!path->empty()) {
+  if (!path->empty() && dpi != BASE_DPI) {
+    // At another scale the image is made once for the DPI (from its variant or resampled).
+    if (const CImagePng* image = ScaledImage(*path, dpi)) {
+      image->Draw(mem, 0, 0);
+      shown.right = image->GetWidth();
+      shown.bottom = image->GetHeight();
+    }
+  } else if (!path->empty()) {
     // Decoded at every paint; a file that does not load leaves the image out.
     if (m_image.Load(*path)) {
       PremultiplyAlpha(m_image);
@@ -126,10 +158,12 @@ void CTImageControl::Paint(HWND hWnd) {
     const int length = m_strText.size() > INT_MAX ? INT_MAX : static_cast<int>(m_strText.size());
     SIZE extent{};
     ::GetTextExtentPoint32W(mem, m_strText.c_str(), length, &extent);
-    CTextPoint at = PlaceText(m_nTextPlacement, cw, ch, extent.cx, extent.cy, m_nTextMargin, m_nTextInset);
+    CTextPoint at = PlaceText(m_nTextPlacement, cw, ch, extent.cx, extent.cy, ScaleToDpi(m_nTextMargin, dpi),
+                              ScaleToDpi(m_nTextInset, dpi));
     ::TextOutW(mem, at.x, at.y, m_strText.c_str(), length);
     // A little room, so the cue does not touch the letters.
-    const RECT text{at.x - 3, at.y - 2, at.x + extent.cx + 3, at.y + extent.cy + 2};
+    const int roomX = ScaleToDpi(3, dpi), roomY = ScaleToDpi(2, dpi);
+    const RECT text{at.x - roomX, at.y - roomY, at.x + extent.cx + roomX, at.y + extent.cy + roomY};
     ::UnionRect(&shown, &shown, &text);
   }
   if (::IsRectEmpty(&shown)) shown = client;
@@ -137,7 +171,7 @@ void CTImageControl::Paint(HWND hWnd) {
 
   // Only what can be used shows the cue; a status text takes the focus so that it is read out,
   // not to suggest it can be pressed.
-  if ((::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_TABSTOP) && ShowsFocusCue(hWnd)) DrawFocusCue(mem, shown, colour);
+  if ((::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_TABSTOP) && ShowsFocusCue(hWnd)) DrawFocusCue(mem, shown, colour, dpi);
 
   ::BitBlt(dc, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
 }

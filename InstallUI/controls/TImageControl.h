@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/ImagePng.h"
+#include "controls/WindowDpi.h"
 #include "framework/Handles.h"
 
 // The font of the skinned controls: height, weight and face; everything else default.
@@ -34,6 +37,7 @@ class CTImageControl {
   int m_nFontWeight = 0;
   std::wstring m_strFontFace = L"Microsoft YaHei";
   fw::CFont m_pFont;
+  int m_nFontDpi = BASE_DPI;  // the DPI m_pFont was made for
   COLORREF m_clrTextNormal = 0;
   COLORREF m_clrTextHover = 0;
   COLORREF m_clrTextPressed = 0;
@@ -44,7 +48,7 @@ class CTImageControl {
   int m_bHover = 0;
   int m_bPressed = 0;
   int m_bTrackArmed = 1;
-  fw::CMemoryCanvas m_dcBack;  // what lay under the control at its first paint
+  fw::CMemoryCanvas m_dcBack;  // what lay under the control at its first paint (at its size)
 
  protected:
   CTImageControl(HCURSOR cursor, int textInset);
@@ -72,7 +76,19 @@ class CTImageControl {
   LRESULT HandleLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled);
 
  private:
+  // The state images of a scale other than 100 %, made once for the window's DPI.
+  struct CScaledImage {
+    std::wstring path;
+    std::unique_ptr<CImagePng> image;
+  };
+  // The image of `path` at `dpi`, resampled or taken from its variant; null when it does not load.
+  const CImagePng* ScaledImage(const std::wstring& path, int dpi);
+  // The font at `dpi`, made again when the DPI has changed.
+  void FollowDpi(int dpi);
+
   int m_nTextInset;
+  std::vector<CScaledImage> m_scaledImages;
+  int m_nScaledDpi = 0;
 };
 
 // The message map entries both controls use.

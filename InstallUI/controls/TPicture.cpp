@@ -92,8 +92,10 @@ CTPicture::~CTPicture() {
 }
 
 bool CTPicture::Load(const std::wstring& strPath) {
+  int madeFor = 100;
+  const std::wstring file_path = SkinFileForDpi(strPath, WindowDpi(m_hWnd), &madeFor);
   // Nothing shown is touched until the whole file is in memory.
-  fw::CFileHandle file(::CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  fw::CFileHandle file(::CreateFileW(file_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   LARGE_INTEGER size{};
@@ -111,7 +113,10 @@ bool CTPicture::Load(const std::wstring& strPath) {
   }
   if (!bRead) return false;
   file.Reset();
-  return LoadFromMemory(block.Get(), nSize);
+  m_nMadeFor = madeFor;
+  const bool loaded = LoadFromMemory(block.Get(), nSize);
+  m_nMadeFor = 100;
+  return loaded;
 }
 
 bool CTPicture::LoadFromMemory(HGLOBAL hData, DWORD nSize) {
@@ -208,21 +213,59 @@ bool CTPicture::LoadSinglePicture(HGLOBAL hData, DWORD nSize) {
   return PrepareSurface(m_state->m_nWidth, m_state->m_nHeight);
 }
 
+RECT CPictureState::OnSurface(int left, int top, int width, int height) const {
+  return RECT{ToSurface(left), ToSurface(top), ToSurface(left + width), ToSurface(top + height)};
+}
+
 bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0) return false;
   fw::CWindowDC screen(m_hWnd);
   if (!screen) return false;
+  const int scaleTo = ScalePercent(WindowDpi(m_hWnd));
+  const int drawWidth = ::MulDiv(nWidth, scaleTo, m_nMadeFor), drawHeight = ::MulDiv(nHeight, scaleTo, m_nMadeFor);
+  if (drawWidth <= 0 || drawHeight <= 0) return false;
   {
     CPictureState& state = *m_state;
     fw::CLock lock(state.m_lock);
-    if (!state.m_hMemDC.Create(screen.Get(), nWidth, nHeight)) return false;
+    if (!state.m_hMemDC.Create(screen.Get(), drawWidth, drawHeight)) return false;
+    // Frames stretched to another size are smoothed; at their own size they are copied.
+    if (scaleTo != m_nMadeFor) {
+      ::SetStretchBltMode(state.m_hMemDC.Get(), HALFTONE);
+      ::SetBrushOrgEx(state.m_hMemDC.Get(), 0, 0, nullptr);
+    }
+    state.m_hSavedDC.Destroy();
+    state.m_nScaleTo = scaleTo;
+    state.m_nScaleFrom = m_nMadeFor;
+    state.m_nDrawWidth = drawWidth;
+    state.m_nDrawHeight = drawHeight;
     state.m_clrBackground = ::GetSysColor(COLOR_BTNFACE);
-    const RECT rect{0, 0, nWidth, nHeight};
+    const RECT rect{0, 0, drawWidth, drawHeight};
     ::FillRect(state.m_hMemDC.Get(), &rect, reinterpret_cast<HBRUSH>(COLOR_MENU + 1));
   }
-  if (m_hWnd) SetWindowPos(nullptr, 0, 0, nWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m_hWnd) SetWindowPos(nullptr, 0, 0, drawWidth, drawHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   m_bReady = TRUE;
   return true;
+}
+
+LRESULT CTPicture::OnDpiChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  bHandled = FALSE;
+  CPictureState& state = *m_state;
+  if (!m_bReady || ScalePercent(WindowDpi(m_hWnd)) == state.m_nScaleTo) return 0;
+  const COLORREF background = state.m_clrBackground;
+  m_nMadeFor = state.m_nScaleFrom;
+  const bool prepared = PrepareSurface(state.m_nWidth, state.m_nHeight);
+  m_nMadeFor = 100;
+  if (!prepared) return 0;
+  {
+    // A running animation draws its next frame onto the new surface; until then it shows the
+    // frames' background.
+    fw::CLock lock(state.m_lock);
+    state.m_clrBackground = background;
+    FillSurface(state.m_hMemDC.Get(), RECT{0, 0, state.m_nDrawWidth, state.m_nDrawHeight}, background);
+  }
+  if (m_pPicture) Draw();
+  Invalidate(FALSE);
+  return 0;
 }
 
 bool CTPicture::Draw() {
@@ -241,7 +284,7 @@ bool CTPicture::Draw() {
   bool bRendered = false;
   {
     fw::CLock lock(state.m_lock);
-    bRendered = RenderPicture(m_pPicture, state.m_hMemDC.Get(), 0, 0, state.m_nWidth, state.m_nHeight);
+    bRendered = RenderPicture(m_pPicture, state.m_hMemDC.Get(), 0, 0, state.m_nDrawWidth, state.m_nDrawHeight);
   }
   if (bRendered && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
   return bRendered;
@@ -301,6 +344,7 @@ void CTPicture::ReleaseContent() {
     state.m_hSavedDC.Destroy();
     state.m_hMemDC.Destroy();
     state.m_nCurrentFrame = 0;
+    state.m_nDrawWidth = state.m_nDrawHeight = 0;
     state.m_clrBackground = RGB(255, 255, 255);
   }
   m_bReady = FALSE;
@@ -329,10 +373,11 @@ void CPictureState::Animate() {
     const gif_frame& frame = m_frames[m_nCurrentFrame];
     bool bDrawn = false;
     if (frame.pPicture) {
-      if (frame.nDisposal == 3 && frame.nWidth > 0 && frame.nHeight > 0 &&
-          m_hSavedDC.Create(m_hMemDC.Get(), frame.nWidth, frame.nHeight))
-        ::BitBlt(m_hSavedDC.Get(), 0, 0, frame.nWidth, frame.nHeight, m_hMemDC.Get(), frame.nLeft,
-                 frame.nTop, SRCCOPY);
+      const RECT at = OnSurface(frame.nLeft, frame.nTop, frame.nWidth, frame.nHeight);
+      if (frame.nDisposal == 3 && at.right > at.left && at.bottom > at.top &&
+          m_hSavedDC.Create(m_hMemDC.Get(), at.right - at.left, at.bottom - at.top))
+        ::BitBlt(m_hSavedDC.Get(), 0, 0, at.right - at.left, at.bottom - at.top, m_hMemDC.Get(), at.left, at.top,
+                 SRCCOPY);
       bDrawn = RenderFrame(frame);
     }
     m_lock.Leave();
@@ -348,23 +393,23 @@ void CPictureState::Animate() {
     if (frame.pPicture) DisposeFrame(frame);
     if (++m_nCurrentFrame >= nFrames) {
       m_nCurrentFrame = 0;
-      FillSurface(m_hMemDC.Get(), RECT{0, 0, m_nWidth, m_nHeight}, m_clrBackground);
+      FillSurface(m_hMemDC.Get(), RECT{0, 0, m_nDrawWidth, m_nDrawHeight}, m_clrBackground);
     }
   }
   m_lock.Leave();
 }
 
 bool CPictureState::RenderFrame(const gif_frame& frame) {
-  return RenderPicture(frame.pPicture, m_hMemDC.Get(), frame.nLeft, frame.nTop, frame.nWidth, frame.nHeight);
+  const RECT at = OnSurface(frame.nLeft, frame.nTop, frame.nWidth, frame.nHeight);
+  return RenderPicture(frame.pPicture, m_hMemDC.Get(), at.left, at.top, at.right - at.left, at.bottom - at.top);
 }
 
 void CPictureState::DisposeFrame(const gif_frame& frame) {
+  const RECT at = OnSurface(frame.nLeft, frame.nTop, frame.nWidth, frame.nHeight);
   if (frame.nDisposal == 2) {
-    FillSurface(m_hMemDC.Get(),
-                RECT{frame.nLeft, frame.nTop, frame.nLeft + frame.nWidth, frame.nTop + frame.nHeight},
-                m_clrBackground);
+    FillSurface(m_hMemDC.Get(), at, m_clrBackground);
   } else if (frame.nDisposal == 3 && m_hSavedDC) {
-    ::BitBlt(m_hMemDC.Get(), frame.nLeft, frame.nTop, frame.nWidth, frame.nHeight, m_hSavedDC.Get(), 0, 0,
+    ::BitBlt(m_hMemDC.Get(), at.left, at.top, at.right - at.left, at.bottom - at.top, m_hSavedDC.Get(), 0, 0,
              SRCCOPY);
     m_hSavedDC.Destroy();
   }
@@ -376,7 +421,7 @@ LRESULT CTPicture::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
   CPictureState& state = *m_state;
   fw::CLock lock(state.m_lock);
   if (m_bReady && state.m_hMemDC)
-    ::BitBlt(dc.Get(), 0, 0, state.m_nWidth, state.m_nHeight, state.m_hMemDC.Get(), 0, 0, SRCCOPY);
+    ::BitBlt(dc.Get(), 0, 0, state.m_nDrawWidth, state.m_nDrawHeight, state.m_hMemDC.Get(), 0, 0, SRCCOPY);
   return 0;
 }
 

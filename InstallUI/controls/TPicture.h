@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/GifFrames.h"
+#include "controls/WindowDpi.h"
 #include "framework/Controls.h"
 #include "framework/Handles.h"
 #include "framework/Lock.h"
@@ -73,9 +74,19 @@ struct CPictureState {
   void DisposeFrame(const gif_frame& frame);
   bool RenderFrame(const gif_frame& frame);
 
+  // A rectangle of the picture (its own pixels) on the surface, drawn at the surface's scale.
+  RECT OnSurface(int left, int top, int width, int height) const;
+  int ToSurface(int value) const { return ::MulDiv(value, m_nScaleTo, m_nScaleFrom); }
+
   HWND m_hWnd = nullptr;  // the control, repainted after each frame
-  int m_nWidth = 0;
+  int m_nWidth = 0;   // the picture's own size
   int m_nHeight = 0;
+  // The surface is the picture at the window's scale: m_nScaleTo percent of a picture made for
+  // m_nScaleFrom percent (a skin variant for another scale is made for its own).
+  int m_nScaleTo = 100;
+  int m_nScaleFrom = 100;
+  int m_nDrawWidth = 0;
+  int m_nDrawHeight = 0;
   COLORREF m_clrBackground = RGB(255, 255, 255);
   unsigned m_nCurrentFrame = 0;
   std::atomic<int> m_bStop{0};
@@ -97,6 +108,8 @@ class CTPicture final : public fw::CStatic {
 
   // Reads the whole file and loads it. A file that cannot be opened or read, or is empty,
   // fails before anything shown is touched, so a running animation goes on.
+  // At a scale other than 100 % the file's variant for the window's DPI is read when the
+  // skin has one; the frames are drawn at the control's size either way.
   bool Load(const std::wstring& strPath);
   // Replaces what is shown by the picture in the first nSize bytes of the block. The block
   // stays the caller's. A GIF of more than MAX_GIF_FRAMES frames, or beyond the pixel bounds, is
@@ -125,6 +138,7 @@ class CTPicture final : public fw::CStatic {
   BEGIN_MSG_MAP(CTPicture)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    MESSAGE_HANDLER(WM_DPICHANGED_AFTERPARENT, OnDpiChanged)
     CHAIN_MSG_MAP(fw::CStatic)
   END_MSG_MAP()
 
@@ -133,6 +147,9 @@ class CTPicture final : public fw::CStatic {
 
   LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled);
+  // The window's DPI changed: the surface is made again at the new size, a running animation
+  // goes on drawing into it from the frame it is at.
+  LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL& bHandled);
 
   // GIF frames or a single picture from the data; leaves partial state on failure.
   bool LoadData(HGLOBAL hData, DWORD nSize);
@@ -149,6 +166,7 @@ class CTPicture final : public fw::CStatic {
   BOOL m_bIsGif = FALSE;
   BOOL m_bReady = FALSE;
   BOOL m_bStartOnPaint = FALSE;  // Draw came while the control was not visible
+  int m_nMadeFor = 100;  // the scale, in percent, of the file being loaded
   // The frames of a GIF loaded while the control was not visible, each a one-frame GIF file,
   // waiting for the first paint to be decoded.
   std::vector<std::pair<std::vector<uint8_t>, CGifFrameValues>> m_keptFrames;

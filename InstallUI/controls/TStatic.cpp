@@ -4,6 +4,7 @@
 
 #include "controls/FocusCue.h"
 #include "controls/TImageControl.h"
+#include "controls/WindowDpi.h"
 
 CTStatic::CTStatic() : m_pFont(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace)) {}
 
@@ -18,8 +19,9 @@ void CTStatic::SetTextFont(int height, int weight, std::wstring face) {
   m_nFontHeight = height;
   m_nFontWeight = weight;
   m_strFontFace = std::move(face);
-  // The control takes the new font before the old one is deleted.
-  fw::CFont font(CreateTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace));
+  // The control takes the new font, made at the window's DPI, before the old one is deleted.
+  m_nFontDpi = WindowDpi(m_hWnd);
+  fw::CFont font(CreateTextFont(ScaleToDpi(m_nFontHeight, m_nFontDpi), m_nFontWeight, m_strFontFace));
   HandFont(font.Get());
   m_pFont = std::move(font);
 }
@@ -33,6 +35,9 @@ void CTStatic::HandFont(HFONT font) {
 LRESULT CTStatic::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&) {
   HDC dc = reinterpret_cast<HDC>(wParam);
   ::SetTextColor(dc, m_clrText);
+  // The window's DPI has changed: the font follows it before this paint uses it.
+  const int dpi = WindowDpi(m_hWnd);
+  if (dpi != m_nFontDpi) SetTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace);
   if (m_pFont) {
     ::SelectObject(dc, m_pFont.Get());
     // Some static controls select their own font after this message; give them ours too,

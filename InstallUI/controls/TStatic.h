@@ -22,6 +22,7 @@ class CTStatic : public fw::CStatic {
   int m_nFontWeight = 0;
   std::wstring m_strFontFace = L"Arial";
   fw::CFont m_pFont;
+  int m_nFontDpi = 96;  // the DPI m_pFont was made for
 
   BEGIN_MSG_MAP(CTStatic)
     REFLECTED_MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColor)

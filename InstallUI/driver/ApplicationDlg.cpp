@@ -133,11 +133,11 @@ void CreatePage(std::unique_ptr<Page>& page, HWND parent, POINT origin) {
 
 void CApplicationDlg::CreatePages() {
   // The window's own rectangle in its client coordinates: for this borderless window the
-  // origin is (1, 38).
+  // origin is (1, 38) at 96 DPI, scaled at others.
   RECT rect{};
   GetWindowRect(&rect);
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-  const POINT origin{rect.left + 1, rect.top + 38};
+  const POINT origin{rect.left + ScaleForWindow(m_hWnd, 1), rect.top + ScaleForWindow(m_hWnd, 38)};
   CreatePage(m_pSelectDlg, m_hWnd, origin);
   CreatePage(m_pProcessDlg, m_hWnd, origin);
   // Nobody asked for the product in a run without a user.

@@ -131,6 +131,7 @@ class CApplicationDlg : public CTPageDialog {
   void UnblockSessionEnd();
 
   fw::CIcon m_icon;  // owns m_hIcon
+  fw::CIcon m_trayIconAtDpi;  // the skin's icon at the tray's size, at a scale other than 100 %
   bool m_bExitPromptOpen = false;
   bool m_bSessionEnded = false;
   bool m_bSessionBlocked = false;

@@ -21,6 +21,13 @@ void CApplicationDlg::FillTrayIcon(bool withCallback) {
   m_trayIcon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   if (withCallback) m_trayIcon.uCallbackMessage = WM_TRAY_NOTIFY;
   m_trayIcon.hIcon = m_hIcon;
+  // At another scale the tray shows the icon file's image for its size there (16 pixels at 96
+  // DPI), not the large icon shrunk.
+  const int size = ScaleForWindow(m_hWnd, 16);
+  if (size != 16 && withCallback && !theApp.m_strSkinIcon.empty())
+    m_trayIconAtDpi.Reset(static_cast<HICON>(
+        ::LoadImageW(nullptr, theApp.m_strSkinIcon.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE)));
+  if (size != 16 && m_trayIconAtDpi) m_trayIcon.hIcon = m_trayIconAtDpi.Get();
   wmemset(m_trayIcon.szTip, L'\0', ARRAYSIZE(m_trayIcon.szTip));
   wmemcpy(m_trayIcon.szTip, tip.c_str(), tip.size());
 }

@@ -61,6 +61,7 @@ bool CanTakeFocus(HWND control) { return control && ::IsWindowVisible(control) &
 
 BOOL CTPageDialog::OnInitDialog() {
   CTDialog::OnInitDialog();
+  FitTemplateToDpi();
   TranslateWindow(m_hWnd);
   LoadBackground(BackgroundPath());
   if (m_bPopup) {
@@ -74,6 +75,10 @@ BOOL CTPageDialog::OnInitDialog() {
   AfterLooks();
   PrepareForAssistiveTools();
   if (m_bPopup) {
+    // A prompt opens at the DPI of the window it belongs to (which may have moved to a
+    // monitor of another DPI since the program started).
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (owner && WindowDpi(owner) != WindowDpi(m_hWnd)) FollowDpi(WindowDpi(owner), nullptr);
     PlaceOverMainWindow();
     InheritKeyboardCues(m_hWnd);
     HWND before = ::GetFocus();

@@ -56,12 +56,16 @@ void CWarrantDlg::LoadLicenseText() {
   m_editLicense.SetWindowText(text);
   m_editLicense.SendMessage(EM_SETREADONLY, TRUE);
   m_editLicense.SetBackgroundColor(theApp.m_clrWarrantEditBack);
+  ApplyLicenseFormat();
+}
 
+void CWarrantDlg::ApplyLicenseFormat() {
   CHARFORMAT2W format{};
   format.cbSize = sizeof(format);
   format.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_WEIGHT;
   lstrcpynW(format.szFaceName, theApp.m_strFontName.c_str(), LF_FACESIZE);
-  format.yHeight = theApp.m_nStaticFontHeight * 10;
+  // The edit measures the height in points of the system's DPI; the dialog's own DPI may differ.
+  format.yHeight = ::MulDiv(theApp.m_nStaticFontHeight * 10, WindowDpi(m_hWnd), SystemDpi());
   format.wWeight = static_cast<WORD>(theApp.m_nStaticFontWeight);
   format.crTextColor = theApp.m_clrBlack;
   m_editLicense.SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));

@@ -65,8 +65,11 @@ class CWarrantDlg : public CTPageDialog {
   std::wstring BackgroundPath() const override;
   void ApplyLooks() override;
   void AfterLooks() override { LoadLicenseText(); }
+  void AfterDpiChange() override { ApplyLicenseFormat(); }
 
  private:
+  // The text's face, height (a 96-DPI figure, at the dialog's DPI), weight and colour.
+  void ApplyLicenseFormat();
   LRESULT OnAcceptButton(WORD, WORD, HWND, BOOL&) { OnOK(); return 0; }
   LRESULT OnCancelButton(WORD, WORD, HWND, BOOL&) { OnCancel(); return 0; }
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "E2eSupport.h"
+#include "ScreenCheck.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void ShootAndCheck(HWND main, HWND page, int statusId, int doneId, bool finished
   HWND done = ::GetDlgItem(page, doneId);
   e2e::CWindowPixels pixels(main);
   EXPECT_TRUE(pixels.Save(std::wstring(L"gallery_") + name + L"_" + Language()));
+  e2e::CheckScreenAgainstReference(main, pixels, name + (L"_" + Language()));
   EXPECT_EQ(e2e::Visible(done), finished);
   EXPECT_EQ(e2e::Visible(status), !finished);
 

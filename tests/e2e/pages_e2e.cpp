@@ -8,6 +8,7 @@
 #include <string>
 
 #include "E2eSupport.h"
+#include "ScreenCheck.h"
 
 namespace {
 
@@ -214,7 +215,9 @@ std::wstring LanguageTag() {
 
 bool Shoot(HWND window, const wchar_t* name) {
   ::Sleep(500);  // animations and the second paint of the rounded corners
-  return e2e::SaveScreenshot(window, std::wstring(L"gallery_") + name + L"_" + LanguageTag());
+  e2e::CWindowPixels shot(window);
+  e2e::CheckScreenAgainstReference(window, shot, name + (L"_" + LanguageTag()));
+  return shot.Save(std::wstring(L"gallery_") + name + L"_" + LanguageTag());
 }
 
 TEST(Gallery, InstallOptionsNoticeLicenceAndExitPrompt) {

@@ -4,6 +4,8 @@
 Usage: make_skin.py OUTDIR [--dlu XxY]
 
 Everything is drawn from code, so running it again gives byte-identical files.
+Besides the 100 % files it draws the same skin at 150 % and 200 % into OUTDIR/150
+and OUTDIR/200 (every coordinate below is a 100 % figure, scaled by K).
 Sizes follow the dialog templates at 2 px per dialog unit. Backgrounds are
 stretched to the client area by the program; PNGs are drawn at their natural
 size at the control's origin, so each PNG has exactly its control's size.
@@ -17,6 +19,21 @@ import sys
 from PIL import Image, ImageDraw
 
 SS = 4  # supersampling factor for anti-aliased shapes
+K = 1  # the scale being drawn: coordinates are 100 % figures, images come out K times as large
+
+
+def px(v):
+    """A 100 % size in pixels at the scale being drawn."""
+    return round(v * K)
+
+
+def design(img):
+    """An image's size in 100 % figures."""
+    return img.size[0] / K, img.size[1] / K
+
+
+def box(x0, y0, x1, y1):
+    return (px(x0), px(y0), px(x1), px(y1))
 BOX = Image.Resampling.BOX
 
 ORANGE = (253, 79, 0)
@@ -36,12 +53,12 @@ class Mask:
 
     def __init__(self, w, h):
         self.w, self.h = w, h
-        self.img = Image.new("L", (w * SS, h * SS), 0)
+        self.img = Image.new("L", (px(w) * SS, px(h) * SS), 0)
         self.d = ImageDraw.Draw(self.img)
 
     @staticmethod
     def _s(v):
-        return v * SS
+        return v * SS * K
 
     def rrect(self, x0, y0, x1, y1, r, value=255):
         s = self._s
@@ -96,32 +113,34 @@ class Mask:
         return self
 
     def down(self):
-        return self.img.resize((self.w, self.h), BOX)
+        return self.img.resize((px(self.w), px(self.h)), BOX)
 
 
 def solid(w, h, rgb):
-    return Image.new("RGBA", (w, h), rgb + (255,))
+    return Image.new("RGBA", (px(w), px(h)), rgb + (255,))
 
 
 def vgrad(w, h, top, bottom, y0=0, y1=None):
     """Vertical gradient from top (at y0) to bottom (at y1)."""
     y1 = h if y1 is None else y1
-    img = Image.new("RGBA", (w, h))
-    px = []
-    for y in range(h):
-        t = min(1.0, max(0.0, (y - y0) / max(1, (y1 - y0 - 1))))
-        px.append(tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,))
-    for y in range(h):
-        img.paste(px[y], (0, y, w, y + 1))
+    pw, ph = px(w), px(h)
+    img = Image.new("RGBA", (pw, ph))
+    rows = []
+    for y in range(ph):
+        t = min(1.0, max(0.0, (y / K - y0) / max(1, (y1 - y0 - 1))))
+        rows.append(tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,))
+    for y in range(ph):
+        img.paste(rows[y], (0, y, pw, y + 1))
     return img
 
 
 def hgrad(w, h, left, right):
-    img = Image.new("RGBA", (w, h))
-    for x in range(w):
-        t = x / max(1, w - 1)
+    pw, ph = px(w), px(h)
+    img = Image.new("RGBA", (pw, ph))
+    for x in range(pw):
+        t = x / max(1, pw - 1)
         c = tuple(round(a + (b - a) * t) for a, b in zip(left, right)) + (255,)
-        img.paste(c, (x, 0, x + 1, h))
+        img.paste(c, (x, 0, x + 1, ph))
     return img
 
 
@@ -129,7 +148,7 @@ def paint(base, fill, mask, opacity=1.0):
     """Composite fill (an RGBA image or an RGB tuple) through a coverage mask."""
     w, h = base.size
     if isinstance(fill, tuple):
-        fill = solid(w, h, fill)
+        fill = Image.new("RGBA", (w, h), fill + (255,))
     m = mask.down() if isinstance(mask, Mask) else mask
     if opacity != 1.0:
         m = m.point(lambda v: round(v * opacity))
@@ -143,14 +162,14 @@ def paint(base, fill, mask, opacity=1.0):
 
 def blur_mask(mask_img, radius):
     from PIL import ImageFilter
-    return mask_img.filter(ImageFilter.GaussianBlur(radius))
+    return mask_img.filter(ImageFilter.GaussianBlur(radius * K))
 
 
 # ---------------------------------------------------------------- motifs
 
 def draw_wifi(base, cx, cy, scale, color, levels=3, dot_color=None, arc_colors=None):
     """A wireless symbol whose dot sits at (cx, cy); arcs open upwards."""
-    w, h = base.size
+    w, h = design(base)
     dot = Mask(w, h).circle(cx, cy, 1.55 * scale)
     paint(base, dot_color or color, dot)
     for i in range(levels):
@@ -164,7 +183,7 @@ def draw_wifi(base, cx, cy, scale, color, levels=3, dot_color=None, arc_colors=N
 def draw_dongle(base, cx, top, scale, body=(62, 62, 62), led=ORANGE,
                 plug=((214, 214, 214), (168, 168, 168)), holes=(120, 120, 120)):
     """A USB wireless stick standing upright: plug at the bottom."""
-    w, h = base.size
+    w, h = design(base)
     bw, bh = 9.0 * scale, 13.0 * scale
     x0, x1 = cx - bw / 2, cx + bw / 2
     # metal plug
@@ -189,11 +208,11 @@ def draw_dongle(base, cx, top, scale, body=(62, 62, 62), led=ORANGE,
 
 def title_band(img, band, radius):
     """Header of a skinned window: light band, orange top stripe, separator."""
-    w, h = img.size
+    w, h = design(img)
     img.alpha_composite(vgrad(w, band, (255, 255, 255), (250, 248, 247)), (0, 0))
     stripe = Mask(w, h).rrect(0, 0, w, 3 + radius, radius).rect(0, 3, w, 3 + radius, 0)
     paint(img, hgrad(w, h, ORANGE, ORANGE_HI), stripe)
-    img.paste(LINE + (255,), (0, band - 1, w, band))
+    img.paste(LINE + (255,), box(0, band - 1, w, band))
     # small product mark left of the title label
     cx, cy = 24, 21
     tile = Mask(w, h).rrect(cx - 10, cy - 10, cx + 10, cy + 10, 5)
@@ -203,7 +222,7 @@ def title_band(img, band, radius):
 
 def window_frame(img, radius):
     """1 px outline following the rounded window region."""
-    w, h = img.size
+    w, h = design(img)
     m = Mask(w, h).rrect(0, 0, w, h, radius).rrect(1, 1, w - 1, h - 1, max(0, radius - 1), 0)
     paint(img, FRAME, m)
 
@@ -212,7 +231,7 @@ def make_main_back():
     w, h = 430, 300
     img = solid(w, h, WHITE)
     # body behind the page (mostly covered; its edges form the frame)
-    img.paste((247, 247, 247, 255), (0, 38, w, h))
+    img.paste((247, 247, 247, 255), box(0, 38, w, h))
     title_band(img, 38, 5)
     window_frame(img, 5)
     return img
@@ -222,9 +241,9 @@ def make_child_back():
     w, h = 428, 260
     img = solid(w, h, WHITE)
     # faint warm glow at the bottom edge, below every control's text
-    glow = Image.new("L", (w, h), 0)
+    glow = Image.new("L", (px(w), px(h)), 0)
     gd = ImageDraw.Draw(glow)
-    gd.ellipse([-w * 0.25, h - 26, w * 1.25, h + 60], fill=255)
+    gd.ellipse([-w * 0.25 * K, (h - 26) * K, w * 1.25 * K, (h + 60) * K], fill=255)
     glow = blur_mask(glow, 18)
     paint(img, ORANGE_TINT, glow, 0.55)
     # thin accent waves in the lower corners
@@ -239,8 +258,8 @@ def make_exit_back():
     img = solid(w, h, WHITE)
     title_band(img, 38, 5)
     # footer carrying the buttons (y 140..166)
-    img.paste((248, 248, 248, 255), (0, 126, w, h))
-    img.paste((236, 236, 236, 255), (0, 126, w, 127))
+    img.paste((248, 248, 248, 255), box(0, 126, w, h))
+    img.paste((236, 236, 236, 255), box(0, 126, w, 127))
     window_frame(img, 5)
     return img
 
@@ -252,10 +271,10 @@ def make_warrant_back():
     # frame around the licence text box (drawn by the program at 8,48 586x334)
     m = Mask(w, h).rrect(6, 46, 596, 384, 3).rrect(7, 47, 595, 383, 2, 0)
     paint(img, (222, 222, 222), m)
-    img.paste((242, 242, 242, 255), (7, 47, 595, 383))
+    img.paste((242, 242, 242, 255), box(7, 47, 595, 383))
     # footer carrying the buttons (y 400..426)
-    img.paste((248, 248, 248, 255), (0, 392, w, h))
-    img.paste((236, 236, 236, 255), (0, 392, w, 393))
+    img.paste((248, 248, 248, 255), box(0, 392, w, h))
+    img.paste((236, 236, 236, 255), box(0, 392, w, 393))
     window_frame(img, 5)
     return img
 
@@ -267,7 +286,7 @@ def save_bmp(img, path):
 # ---------------------------------------------------------------- buttons
 
 def button(w, h, radius, fill_top, fill_bottom, border, border_w=1.0, shadow=0.10):
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    img = Image.new("RGBA", (px(w), px(h)), (0, 0, 0, 0))
     # soft contact shadow under the button
     sh = Mask(w, h).rrect(1, 1.8, w - 1, h - 0.2, radius).down()
     paint(img, (0, 0, 0), blur_mask(sh, 0.8), shadow)
@@ -315,7 +334,7 @@ def make_btn_cancel(w, h):
 
 
 def make_close(w, h, hover):
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    img = Image.new("RGBA", (px(w), px(h)), (0, 0, 0, 0))
     cx, cy = w / 2, h / 2
     r = min(w, h) / 2 - 0.5
     a = r * 3.6 / 9.5
@@ -331,7 +350,7 @@ def make_close(w, h, hover):
 
 def make_wifi_png(w, h):
     d = 60  # drawn at its design size, centred in the control
-    art = Image.new("RGBA", (d, d), (0, 0, 0, 0))
+    art = Image.new("RGBA", (px(d), px(d)), (0, 0, 0, 0))
     disc = Mask(d, d).circle(30, 30, 29.5)
     paint(art, vgrad(d, d, (255, 246, 240), (255, 228, 212)), disc)
     ring = Mask(d, d).ring(30, 30, 29.5, 1.0)
@@ -340,8 +359,8 @@ def make_wifi_png(w, h):
     draw_dongle(art, 30, 32.5, 1.45)
     if (w, h) == (d, d):
         return art
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    img.alpha_composite(art, ((w - d) // 2, (h - d) // 2))
+    img = Image.new("RGBA", (px(w), px(h)), (0, 0, 0, 0))
+    img.alpha_composite(art, ((px(w) - px(d)) // 2, (px(h) - px(d)) // 2))
     return img
 
 
@@ -583,14 +602,30 @@ GIF_DISPOSAL = {
 }
 
 
+# The scaled variants beside the 100 % files, each in a folder named by its percentage; the
+# program takes the closest at or above a window's scale and scales the rest itself.
+VARIANTS = (150, 200)
+
+
 def build(outdir, dlu=(2.0, 2.0)):
+    global K
+    K = 1
+    build_scale(outdir, dlu, icon=True)
+    for percent in VARIANTS:
+        K = percent / 100
+        build_scale(os.path.join(outdir, str(percent)), dlu, icon=False)
+    K = 1
+
+
+def build_scale(outdir, dlu, icon):
     os.makedirs(outdir, exist_ok=True)
     p = lambda name: os.path.join(outdir, name)
     save_bmp(make_main_back(), p("main_back.bmp"))
     save_bmp(make_child_back(), p("child_back.bmp"))
     save_bmp(make_exit_back(), p("exit_back.bmp"))
     save_bmp(make_warrant_back(), p("warrant_back.bmp"))
-    write_ico(p("main.ico"), (16, 32, 48))
+    if icon:  # the icon file holds its own sizes
+        write_ico(p("main.ico"), (16, 32, 48))
     makers = {
         "btn_close_normal.png": lambda w, h: make_close(w, h, False),
         "btn_close_move.png": lambda w, h: make_close(w, h, True),

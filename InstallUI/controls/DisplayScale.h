@@ -1,0 +1,36 @@
+// The arithmetic of drawing at the display's scale: every pixel figure of the program is a
+// 96-DPI figure, scaled by the DPI of the window it is drawn in. Platform-free, so host-tested.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int BASE_DPI = 96;
+
+// `figure` (a 96-DPI figure) at `dpi`, rounded to the nearest pixel (halves away from zero).
+// A DPI of 0 or below counts as 96.
+int ScaleToDpi(int figure, int dpi);
+
+// The scale of `dpi` in percent, rounded: 96 -> 100, 120 -> 125, 144 -> 150, 192 -> 200.
+int ScalePercent(int dpi);
+
+// Which variant of a skin file to draw at `percent`: among `available` percents (the 100 %
+// file always exists, listed or not), the closest at or above it, else the largest below.
+int ChooseVariantPercent(const std::vector<int>& available, int percent);
+
+// The variant of the skin file `path` in its `percent` folder beside it:
+// "C:\pkg\Skin\btn_ok.png" at 150 -> "C:\pkg\Skin\150\btn_ok.png". At 100 the path itself.
+std::wstring VariantPath(const std::wstring& path, int percent);
+
+// The size a picture of `size` pixels made for `fromPercent` takes at `toPercent`, at least 1.
+int VariantSizeAt(int size, int fromPercent, int toPercent);
+
+// Resamples premultiplied blue, green, red, alpha pixels (4 bytes each; rows top first, `pitch`
+// bytes apart) to another size with a Catmull-Rom filter, widened when shrinking so every
+// source pixel counts. Filtering premultiplied colours keeps transparent pixels' colours out of
+// the edges; results are clamped so no colour exceeds its alpha. False (nothing written) for
+// empty or null images.
+bool ResamplePremultiplied(const uint8_t* src, int srcWidth, int srcHeight, std::ptrdiff_t srcPitch, uint8_t* dst,
+                           int dstWidth, int dstHeight, std::ptrdiff_t dstPitch);

@@ -1,0 +1,82 @@
+#include "controls/WindowDpi.h"
+
+#include <vector>
+
+#include "controls/ImagePng.h"
+#include "framework/Handles.h"
+#include "framework/SystemLibrary.h"
+
+namespace {
+
+const wchar_t kNotedDpi[] = L"InstallUI.Dpi";
+
+}  // namespace
+
+int SystemDpi() {
+  static const int dpi = [] {
+    fw::CWindowDC screen(nullptr);
+    const int value = screen ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
+    return value > 0 ? value : BASE_DPI;
+  }();
+  return dpi;
+}
+
+int WindowDpi(HWND window) {
+  HWND root = window ? ::GetAncestor(window, GA_ROOT) : nullptr;
+  if (!root) return SystemDpi();
+  if (HANDLE noted = ::GetPropW(root, kNotedDpi)) return static_cast<int>(reinterpret_cast<INT_PTR>(noted));
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const GetDpiForWindowFn getDpiForWindow =
+      fw::SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  const UINT dpi = getDpiForWindow ? getDpiForWindow(root) : 0;
+  return dpi > 0 ? static_cast<int>(dpi) : SystemDpi();
+}
+
+void NoteWindowDpi(HWND root, int dpi) {
+  if (root && dpi > 0) ::SetPropW(root, kNotedDpi, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
+}
+
+void ForgetWindowDpi(HWND root) {
+  if (root) ::RemovePropW(root, kNotedDpi);
+}
+
+std::wstring SkinFileForDpi(const std::wstring& path, int dpi, int* madeFor) {
+  const int percent = ScalePercent(dpi);
+  *madeFor = 100;
+  if (percent == 100 || path.empty()) return path;
+  // The folders named by a percentage beside the file that hold a file of its name.
+  const size_t slash = path.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  std::vector<int> available;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      int value = 0;
+      const wchar_t* c = found.cFileName;
+      for (; *c >= L'0' && *c <= L'9' && value < 10000; ++c) value = value * 10 + (*c - L'0');
+      if (*c || c == found.cFileName || value <= 0) continue;
+      const DWORD attributes = ::GetFileAttributesW(VariantPath(path, value).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) available.push_back(value);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  *madeFor = ChooseVariantPercent(available, percent);
+  return VariantPath(path, *madeFor);
+}
+
+bool LoadPngForDpi(CImagePng& image, const std::wstring& path, int dpi) {
+  int madeFor = 100;
+  const std::wstring file = SkinFileForDpi(path, dpi, &madeFor);
+  if (!image.Load(file)) return false;
+  PremultiplyAlpha(image);
+  const int percent = ScalePercent(dpi);
+  if (madeFor == percent) return true;
+  CImagePng scaled;
+  if (!scaled.ResampleFrom(image, VariantSizeAt(image.GetWidth(), madeFor, percent),
+                           VariantSizeAt(image.GetHeight(), madeFor, percent)))
+    return false;
+  image.Swap(scaled);
+  return true;
+}

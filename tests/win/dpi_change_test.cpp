@@ -1,0 +1,295 @@
+// A move of the main window to a monitor of another DPI, as the system reports it: WM_DPICHANGED
+// with the new DPI and the suggested rectangle, sent to the real window on each page. Sizes,
+// fonts and images follow the new DPI; the page, its state, the focus and a running animation
+// stay; and back at the first DPI every size is what it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ApplicationApp.h"
+#include "controls/WindowDpi.h"
+#include "driver/ApplicationDlg.h"
+
+namespace {
+
+std::wstring Skin(const char* name) {
+  std::string unix = std::string(TEST_SOURCE_DIR) + "/package/Skin/" + name;
+  std::wstring path = L"Z:";
+  for (char c : unix) path += static_cast<wchar_t>(c == '/' ? '\\' : c);
+  return path;
+}
+
+void Pump(DWORD milliseconds) {
+  const DWORD start = ::GetTickCount();
+  do {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::Sleep(10);
+  } while (::GetTickCount() - start < milliseconds);
+}
+
+RECT RectIn(HWND parent, HWND child) {
+  RECT rect{};
+  ::GetWindowRect(child, &rect);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// What the screen shows at (x, y) of `window`'s client area.
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  POINT at{x, y};
+  ::ClientToScreen(window, &at);
+  HDC screen = ::GetDC(nullptr);
+  const COLORREF c = ::GetPixel(screen, at.x, at.y);
+  ::ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// The demo skin, and everything put back afterwards.
+class DpiChange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto& entry : Paths()) m_saved.push_back(*entry.first);
+    for (auto& entry : Paths()) *entry.first = Skin(entry.second);
+    m_savedMode = theApp.m_nRunMode;
+  }
+  void TearDown() override {
+    size_t i = 0;
+    for (auto& entry : Paths()) *entry.first = m_saved[i++];
+    theApp.m_nRunMode = m_savedMode;
+  }
+  static std::vector<std::pair<std::wstring*, const char*>> Paths() {
+    return {{&theApp.m_strSkinMainBack, "main_back.bmp"},
+            {&theApp.m_strSkinChildBack, "child_back.bmp"},
+            {&theApp.m_strSkinCloseNormal, "btn_close_normal.png"},
+            {&theApp.m_strSkinCloseMove, "btn_close_move.png"},
+            {&theApp.m_strSkinWifi, "wifi.png"},
+            {&theApp.m_strSkinInstallButton, "btn_install.png"},
+            {&theApp.m_strSkinUninstallCancelButton, "btn_uninstall_cancel.png"},
+            {&theApp.m_strSkinUninstallButton, "btn_uninstall.png"},
+            {&theApp.m_strSkinInstallAnimation, "install_process.gif"},
+            {&theApp.m_strSkinUninstallAnimation, "uninstall_process.gif"},
+            {&theApp.m_strSkinFinishAnimation, "finish.gif"}};
+  }
+
+ private:
+  std::vector<std::wstring> m_saved;
+  int m_savedMode = 0;
+};
+
+// Sends the change as the system does: the new DPI and the window's rectangle scaled to it.
+RECT SendDpiChange(HWND window, int from, int to) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  RECT suggested{rect.left, rect.top, rect.left + ::MulDiv(Width(rect), to, from),
+                 rect.top + ::MulDiv(Height(rect), to, from)};
+  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+  Pump(400);
+  return suggested;
+}
+
+CApplicationDlg* g_dlg = nullptr;
+std::function<void(CApplicationDlg&)> g_step;
+
+void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  if (!g_dlg || !g_dlg->m_hWnd) return;
+  g_step(*g_dlg);
+  g_dlg->EndDialog(IDOK);
+}
+
+// Runs the main window in `mode` and `step` once it is up; the step's end ends the run.
+void RunWithStep(int mode, std::function<void(CApplicationDlg&)> step) {
+  theApp.m_nRunMode = mode;
+  g_step = std::move(step);
+  ::SetTimer(nullptr, 0, 150, &RunStep);
+  RunMainWindow([](CApplicationDlg& dlg) { g_dlg = &dlg; });
+  g_dlg = nullptr;
+}
+
+// How far from the control's right edge its image ends on the middle row (the skin's images
+// fill their controls: a few pixels at most).
+int ImageGapAtRight(HWND control) {
+  RECT client{};
+  ::GetClientRect(control, &client);
+  for (int x = client.right - 1; x >= 0; --x) {
+    const COLORREF c = ScreenPixel(control, x, client.bottom / 2);
+    if (std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) < 235) return client.right - 1 - x;
+  }
+  return client.right;
+}
+
+// A row of the animation as the screen shows it.
+std::vector<COLORREF> Row(HWND control) {
+  RECT client{};
+  ::GetClientRect(control, &client);
+  std::vector<COLORREF> row;
+  for (int x = 0; x < client.right; x += 2) row.push_back(ScreenPixel(control, x, client.bottom / 3));
+  return row;
+}
+
+// What the exit prompt showed when it opened over the main window.
+struct CPromptSeen {
+  bool seen = false;
+  int dpi = 0;
+  SIZE size{0, 0};
+  SIZE okSize{0, 0};
+};
+CPromptSeen g_prompt;
+
+BOOL CALLBACK FindPrompt(HWND window, LPARAM lParam) {
+  if (g_dlg && ::GetWindow(window, GW_OWNER) == g_dlg->m_hWnd && ::IsWindowVisible(window) &&
+      ::GetDlgItem(window, 1010)) {
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Runs inside the prompt's modal loop: notes what it shows, then cancels it.
+void CALLBACK SeePromptAndCancel(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  HWND prompt = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindPrompt, reinterpret_cast<LPARAM>(&prompt));
+  if (!prompt) return;
+  RECT rect{}, ok{};
+  ::GetWindowRect(prompt, &rect);
+  ::GetWindowRect(::GetDlgItem(prompt, 1011), &ok);
+  g_prompt = CPromptSeen{true, WindowDpi(prompt), {Width(rect), Height(rect)}, {Width(ok), Height(ok)}};
+  ::SendMessageW(::GetDlgItem(prompt, 1012), BM_CLICK, 0, 0);
+}
+
+// Opens the exit prompt (closing the main window asks first) and cancels it.
+CPromptSeen OpenAndCancelExitPrompt(CApplicationDlg& dlg) {
+  g_prompt = CPromptSeen{};
+  ::SetTimer(nullptr, 0, 300, &SeePromptAndCancel);
+  dlg.SendMessage(WM_CLOSE);
+  return g_prompt;
+}
+
+TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
+  enum Look { kOffer, kWorking, kFinished };
+  const struct {
+    const char* name;
+    int mode;
+    Look look;
+  } cases[] = {
+      {"install options", RUN_MODE_INSTALL, kOffer},     {"install at work", RUN_MODE_INSTALL, kWorking},
+      {"install finished", RUN_MODE_INSTALL, kFinished}, {"uninstall confirmation", RUN_MODE_UNINSTALL, kOffer},
+      {"uninstall at work", RUN_MODE_UNINSTALL, kWorking}, {"uninstall finished", RUN_MODE_UNINSTALL, kFinished},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool checked = false;
+    RunWithStep(c.mode, [&](CApplicationDlg& dlg) {
+      const bool install = c.mode == RUN_MODE_INSTALL;
+      CTPageDialog* offer = install ? static_cast<CTPageDialog*>(dlg.m_pSelectDlg.get()) : dlg.m_pUninstallSelectDlg.get();
+      CProgressPage* progress = install ? static_cast<CProgressPage*>(dlg.m_pProcessDlg.get())
+                                        : dlg.m_pUninstallProcessDlg.get();
+      ASSERT_TRUE(offer && progress);
+      CTPageDialog* page = offer;
+      HWND image = install ? dlg.m_pSelectDlg->m_btnInstall.m_hWnd : dlg.m_pUninstallSelectDlg->m_btnUninstall.m_hWnd;
+      if (c.look != kOffer) {
+        offer->ShowWindow(SW_HIDE);
+        progress->ShowWindow(SW_SHOW);
+        if (c.look == kWorking)
+          progress->ApplyWorkingLook(install ? theApp.m_strSkinInstallAnimation : theApp.m_strSkinUninstallAnimation);
+        else
+          progress->ApplyFinishedLook();
+        page = progress;
+        image = c.look == kFinished ? progress->m_btnDone.m_hWnd : dlg.m_btnClose.m_hWnd;
+      }
+      HWND box = install ? dlg.m_pSelectDlg->m_chkAgree.m_hWnd : nullptr;
+      if (box) ::SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
+      ::SetFocus(image);
+      Pump(300);
+
+      const int dpi = WindowDpi(dlg.m_hWnd);
+      const int to = dpi * 3 / 2;
+      RECT window0{};
+      dlg.GetWindowRect(&window0);
+      const RECT page0 = RectIn(dlg.m_hWnd, page->m_hWnd);
+      const RECT image0 = RectIn(page->m_hWnd, image);
+      const RECT title0 = RectIn(dlg.m_hWnd, dlg.m_lblTitle.m_hWnd);
+      const int gap0 = ImageGapAtRight(image);
+      HWND focus0 = ::GetFocus();
+      const CPromptSeen prompt0 = c.look == kOffer && install ? OpenAndCancelExitPrompt(dlg) : CPromptSeen{};
+      if (c.look == kOffer && install) {
+        ASSERT_TRUE(prompt0.seen);
+        ::SetFocus(focus0);
+      }
+
+      const RECT suggested = SendDpiChange(dlg.m_hWnd, dpi, to);
+      EXPECT_EQ(WindowDpi(dlg.m_hWnd), to);
+      EXPECT_EQ(WindowDpi(image), to) << "the controls of the pages answer the window's DPI";
+      RECT window1{};
+      dlg.GetWindowRect(&window1);
+      EXPECT_TRUE(::EqualRect(&window1, &suggested)) << "the suggested rectangle is taken";
+      const RECT page1 = RectIn(dlg.m_hWnd, page->m_hWnd);
+      EXPECT_EQ(page1.left, ScaleToDpi(1, to)) << "the page origin follows";
+      EXPECT_EQ(page1.top, ScaleToDpi(38, to));
+      EXPECT_NEAR(Width(page1), ::MulDiv(Width(page0), to, dpi), 2);
+      EXPECT_NEAR(Height(page1), ::MulDiv(Height(page0), to, dpi), 2);
+      const RECT image1 = RectIn(page->m_hWnd, image);
+      EXPECT_NEAR(Width(image1), ::MulDiv(Width(image0), to, dpi), 2);
+      EXPECT_NEAR(Height(image1), ::MulDiv(Height(image0), to, dpi), 2);
+      EXPECT_NEAR(ImageGapAtRight(image), ::MulDiv(gap0, to, dpi), 2) << "the image fills its control as before";
+      EXPECT_EQ(dlg.m_lblTitle.m_nFontDpi, to) << "the title's font is made again";
+      LOGFONTW font{};
+      ASSERT_TRUE(::GetObjectW(dlg.m_lblTitle.m_pFont.Get(), sizeof(font), &font));
+      EXPECT_EQ(font.lfHeight, ScaleToDpi(dlg.m_lblTitle.m_nFontHeight, to));
+      EXPECT_NEAR(Width(RectIn(dlg.m_hWnd, dlg.m_lblTitle.m_hWnd)), ::MulDiv(Width(title0), to, dpi), 2);
+
+      // The state: the page, its box, the focus, and the animation going on.
+      EXPECT_TRUE(page->IsWindowVisible());
+      EXPECT_FALSE((page == offer ? static_cast<CTPageDialog*>(progress) : offer)->IsWindowVisible());
+      if (box) EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+      EXPECT_EQ(::GetFocus(), focus0);
+      if (c.look != kOffer) {
+        const RECT picture = RectIn(page->m_hWnd, progress->m_picAnimation.m_hWnd);
+        EXPECT_NEAR(Width(picture), ::MulDiv(140, to, 96), 2) << "the animation is drawn at the control's new size";
+        const std::vector<COLORREF> before = Row(progress->m_picAnimation.m_hWnd);
+        Pump(500);
+        EXPECT_NE(Row(progress->m_picAnimation.m_hWnd), before) << "the animation goes on";
+      }
+
+      // A prompt opened now opens at the main window's DPI.
+      if (prompt0.seen) {
+        const CPromptSeen prompt1 = OpenAndCancelExitPrompt(dlg);
+        ASSERT_TRUE(prompt1.seen);
+        EXPECT_EQ(prompt1.dpi, to);
+        EXPECT_NEAR(prompt1.size.cx, ::MulDiv(prompt0.size.cx, to, dpi), 2);
+        EXPECT_NEAR(prompt1.size.cy, ::MulDiv(prompt0.size.cy, to, dpi), 2);
+        EXPECT_NEAR(prompt1.okSize.cx, ::MulDiv(prompt0.okSize.cx, to, dpi), 2);
+        EXPECT_TRUE(page->IsWindowVisible()) << "the page stays after the prompt";
+      }
+
+      // Back at the first DPI every size is what it was: nothing adds up.
+      SendDpiChange(dlg.m_hWnd, to, dpi);
+      EXPECT_EQ(WindowDpi(dlg.m_hWnd), dpi);
+      RECT window2{};
+      dlg.GetWindowRect(&window2);
+      EXPECT_TRUE(::EqualRect(&window2, &window0));
+      const RECT page2 = RectIn(dlg.m_hWnd, page->m_hWnd);
+      const RECT image2 = RectIn(page->m_hWnd, image);
+      EXPECT_TRUE(::EqualRect(&page2, &page0));
+      EXPECT_TRUE(::EqualRect(&image2, &image0));
+      EXPECT_EQ(ImageGapAtRight(image), gap0);
+      checked = true;
+    });
+    EXPECT_TRUE(checked);
+  }
+}
+
+}  // namespace
