@@ -10,6 +10,7 @@
 #include "app/RunLog.h"
 #include "framework/Format.h"
 #include "framework/Handles.h"
+#include "framework/StartTrace.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -50,6 +51,7 @@ BOOL CApplicationApp::InitInstance() {
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&controls);
+  fw::StartMark(L"common controls registered");
 
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, APPLICATION_INSTANCE_NAME);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -62,14 +64,19 @@ BOOL CApplicationApp::InitInstance() {
   // Without the executable's own folder every package path would lean on the current
   // directory, up to the elevated start of the setup engine: end quietly instead.
   if (!InitDirectories()) return FALSE;
+  fw::StartMark(L"single-instance check, folders");
   // The licence dialog shows its text in a RichEdit20W control.
   fw::LoadSystemLibrary(L"riched20.dll");
+  fw::StartMark(L"rich edit library loaded");
   m_language.LoadLanguage(m_strExeDir);
+  fw::StartMark(L"language catalogue");
   LoadSettings();
   InitSkinPaths();
+  fw::StartMark(L"settings, skin paths");
   // Beside the engine's own log; a temporary folder that takes no file means no log.
   RunLogOpen(m_strTempDir, m_strSetupTitle);
   LogStart();
+  fw::StartMark(L"run log opened");
 
   m_strRecordedInstallDir.clear();
   bool installed = IsInstalled() != FALSE;
@@ -85,6 +92,7 @@ BOOL CApplicationApp::InitInstance() {
   if (args.size() > 1 && (args[1] == L"-i" || args[1] == L"-u")) why = L"command line " + args[1] + L", " + why;
   RunLog(L"run mode: %ls (%ls)", m_nRunMode == RUN_MODE_INSTALL ? L"install" : L"uninstall", why.c_str());
 
+  fw::StartMark(L"installation record, run mode");
   if (m_pfnRunMainWindow) m_pfnRunMainWindow();
   RunLogClose();
   return FALSE;

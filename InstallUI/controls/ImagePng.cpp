@@ -3,6 +3,7 @@
 #include "controls/AlphaBlend.h"
 #include "controls/Premultiply.h"
 #include "framework/Lock.h"
+#include "framework/StartTrace.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -103,6 +104,7 @@ class CGdiplusSession {
     GpStartupInput input{1, nullptr, FALSE, FALSE};
     if (m_api.startup(&m_token, &input, nullptr) != GP_OK) return nullptr;
     m_bStarted = true;
+    fw::StartMark(L"GDI+ started");
     return &m_api;
   }
   bool IsRunning() {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "controls/FocusCue.h"
+#include "framework/StartTrace.h"
 
 bool IsNt5x() {
   OSVERSIONINFOW info{};
@@ -87,6 +88,8 @@ LRESULT CTDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     }
   }
   ApplyCornerRounding(cw, ch);
+  fw::StartMark(L"dialog painted");
+  fw::StartTraceFirstPaint();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "driver/AboutDlg.h"
 #include "driver/EngineRunner.h"
 #include "framework/Com.h"
+#include "framework/StartTrace.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
 
@@ -18,6 +19,7 @@ CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) 
   theApp.m_bEngineAborted = FALSE;
   // The abort lock: taken by the exit path and by the workers, free to begin with.
   theApp.m_hEngineEvent = ::CreateEventW(nullptr, FALSE, TRUE, L"get_abnormal_symbol");
+  fw::StartMark(L"main window: icon");
 }
 
 CApplicationDlg::~CApplicationDlg() {
@@ -59,6 +61,7 @@ void CApplicationDlg::DoDataExchange() {
 }
 
 BOOL CApplicationDlg::OnInitDialog() {
+  fw::StartMark(L"main window created");
   // The About entry at the end of the system menu (never translated).
   if (HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
     wchar_t about[256] = {};
@@ -71,12 +74,14 @@ BOOL CApplicationDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   CTPageDialog::OnInitDialog();
+  fw::StartMark(L"main window: translation, looks, background");
 
   // Set after the translation: the title names the taskbar button and is never translated.
   SetWindowText(theApp.m_strSetupTitle);
   theApp.m_hMainWnd = m_hWnd;
   m_engineFinished.Reset();
   AddTrayIcon();
+  fw::StartMark(L"tray icon");
 
   // Centre on the screen (the main window has no owner).
   RECT rect;
@@ -94,6 +99,7 @@ BOOL CApplicationDlg::OnInitDialog() {
   CTPageDialog* first = theApp.m_nRunMode != RUN_MODE_UNINSTALL ? static_cast<CTPageDialog*>(m_pSelectDlg.get())
                                                                  : m_pUninstallSelectDlg.get();
   if (first) first->ShowWindow(SW_SHOW);
+  fw::StartMark(L"first page shown");
   return TRUE;
 }
 
@@ -113,6 +119,7 @@ void CreatePage(std::unique_ptr<Page>& page, HWND parent, POINT origin) {
   ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
   page->SetWindowPos(HWND_TOP, origin.x, origin.y, rect.right - rect.left, rect.bottom - rect.top, SWP_FRAMECHANGED);
   page->ShowWindow(SW_HIDE);
+  fw::StartMark(L"page created");
 }
 
 }  // namespace
