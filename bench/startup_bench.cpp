@@ -285,6 +285,7 @@ struct CTrace {
   bool hasMemory = false;
   unsigned long long totalKiB = 0, stacksKiB = 0, heapsKiB = 0;
   int threads = 0, heaps = 0;
+  std::string modules;
 };
 
 CTrace ReadTrace(const std::wstring& path) {
@@ -308,6 +309,8 @@ CTrace ReadTrace(const std::wstring& path) {
       if (!(in >> mark.at100ns >> mark.cost100ns >> mark.kib >> mark.threads)) continue;
       std::getline(in >> std::ws, mark.step);
       trace.marks.push_back(mark);
+    } else if (kind == "modules") {
+      std::getline(in >> std::ws, trace.modules);
     } else if (kind == "memory") {
       trace.hasMemory = static_cast<bool>(in >> trace.totalKiB >> trace.stacksKiB >> trace.threads >> trace.heapsKiB >>
                                           trace.heaps);
@@ -367,6 +370,7 @@ void PrintBreakdown(const CSample& sample, const CTrace& trace) {
   std::printf("  heaps          %6llu KiB  (%d heaps)\n", trace.heapsKiB, trace.heaps);
   std::printf("  other          %6llu KiB  (bitmaps' bits, GDI+'s own allocations, thread blocks, the loader's data)\n",
               other);
+  std::printf("modules loaded by then: %s\n", trace.modules.c_str());
 }
 
 void Breakdown(const CProgram& program) {

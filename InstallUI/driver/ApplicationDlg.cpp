@@ -119,7 +119,6 @@ void CreatePage(std::unique_ptr<Page>& page, HWND parent, POINT origin) {
   ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
   page->SetWindowPos(HWND_TOP, origin.x, origin.y, rect.right - rect.left, rect.bottom - rect.top, SWP_FRAMECHANGED);
   page->ShowWindow(SW_HIDE);
-  fw::StartMark(L"page created");
 }
 
 }  // namespace
@@ -132,10 +131,14 @@ void CApplicationDlg::CreatePages() {
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
   const POINT origin{rect.left + 1, rect.top + 38};
   CreatePage(m_pSelectDlg, m_hWnd, origin);
+  fw::StartMark(L"page created: install options");
   CreatePage(m_pProcessDlg, m_hWnd, origin);
   if (m_pProcessDlg) m_pProcessDlg->m_startInstalledProgram = [this] { LaunchInstalledProgram(this); };
+  fw::StartMark(L"page created: install progress");
   CreatePage(m_pUninstallSelectDlg, m_hWnd, origin);
+  fw::StartMark(L"page created: uninstall confirmation");
   CreatePage(m_pUninstallProcessDlg, m_hWnd, origin);
+  fw::StartMark(L"page created: uninstall progress");
 }
 
 std::wstring CApplicationDlg::BackgroundPath() const { return theApp.m_strSkinMainBack; }

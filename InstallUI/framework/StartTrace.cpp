@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 
 namespace fw {
 
@@ -123,6 +124,20 @@ int ThreadCount() {
 
 void CALLBACK WriteMemory(HWND, UINT, UINT_PTR timer, DWORD) {
   ::KillTimer(nullptr, timer);
+  // The modules loaded by then, before the memory line that ends the trace.
+  std::string modules = "modules";
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Module32FirstW(snapshot, &entry); more; more = ::Module32NextW(snapshot, &entry)) {
+      char name[MAX_PATH];
+      std::snprintf(name, sizeof(name), " %ls", entry.szModule);
+      modules += name;
+    }
+    ::CloseHandle(snapshot);
+  }
+  Append((modules + "\n").c_str());
   int threads = 0, heaps = 0;
   const std::set<void*> stacks = ThreadStacks(&threads);
   const std::set<void*> heapBases = Heaps(&heaps);

@@ -4,7 +4,9 @@
 //
 // On, every mark appends one line to that file:
 //   mark <system time, 100 ns units> <the mark's own cost, 100 ns> <committed private KiB> <threads> <step>
-// and 300 ms after the first paint of a dialog one line says where the private memory is:
+// and 300 ms after the first paint of a dialog two lines say which modules are loaded and where
+// the private memory is:
+//   modules <the file names of the modules loaded by then>
 //   memory <total KiB> <thread stacks KiB> <threads> <heaps KiB> <heaps>
 #pragma once
 
