@@ -47,7 +47,7 @@ constexpr double kTimeTarget = 1.2;
 constexpr double kMemoryTarget = 1.5;
 // Against the generic installer: at least as fast and as light.
 constexpr double kPeerTarget = 1.0;
-constexpr int kTracedStarts = 5;
+constexpr int kTracedStarts = 7;
 constexpr int kSwitchStarts = 5;
 constexpr int kHovers = 7;
 constexpr long long kSizeTarget = 512 * 1024;
@@ -333,33 +333,56 @@ bool TracedStart(const CProgram& program, const std::wstring& traceFile, CSample
   return !trace->marks.empty();
 }
 
-// The marks of one start, each step with its time and the private memory it added; a run of
-// steps of one name (the image controls' paints) on one line.
-void PrintBreakdown(const CSample& sample, const CTrace& trace) {
-  std::printf("  %-62s %8s %8s %8s %7s\n", "step", "ms", "at ms", "+KiB", "threads");
+struct CStep {
+  std::string name;  // a run of marks of one name (the image controls' paints) is one step
+  double ms;         // since the step before, the marks' own cost left out
+  double atMs;       // since the process start
+  long long kib;     // private memory added
+  int threads;
+};
+
+std::vector<CStep> Steps(const CSample& sample, const CTrace& trace) {
+  std::vector<CStep> steps;
   unsigned long long before = sample.started100ns, beforeCost = 0, beforeKiB = 0;
   for (size_t i = 0; i < trace.marks.size();) {
+    CStep step{trace.marks[i].step, 0, 0, 0, 0};
     size_t j = i;
-    double ms = 0;
-    long long kib = 0;
     for (; j < trace.marks.size() && trace.marks[j].step == trace.marks[i].step; ++j) {
       const CMark& m = trace.marks[j];
-      ms += (static_cast<double>(m.at100ns) - static_cast<double>(before) - static_cast<double>(beforeCost)) / 1e4;
-      kib += static_cast<long long>(m.kib) - static_cast<long long>(beforeKiB);
+      step.ms += (static_cast<double>(m.at100ns) - static_cast<double>(before) - static_cast<double>(beforeCost)) / 1e4;
+      step.kib += static_cast<long long>(m.kib) - static_cast<long long>(beforeKiB);
       before = m.at100ns;
       beforeCost = m.cost100ns;
       beforeKiB = m.kib;
     }
-    const CMark& last = trace.marks[j - 1];
-    std::string step = last.step;
-    if (j - i > 1) step += " (x" + std::to_string(j - i) + ")";
-    // The first mark's memory is all the process had by then.
-    std::printf("  %-62s %8.1f %8.1f %8lld %7d\n", step.c_str(), ms,
-                static_cast<double>(last.at100ns - sample.started100ns) / 1e4, kib, last.threads);
+    if (j - i > 1) step.name += " (x" + std::to_string(j - i) + ")";
+    step.atMs = static_cast<double>(trace.marks[j - 1].at100ns - sample.started100ns) / 1e4;
+    step.threads = trace.marks[j - 1].threads;
+    steps.push_back(step);
     i = j;
   }
-  std::printf("  %-62s %8s %8.1f\n", "first page painted, as seen from outside", "", sample.ms);
-  std::printf("  (times leave out the marks' own cost; memory at each mark counts what the mark used)\n");
+  return steps;
+}
+
+// The steps of the start of median time, each with its median and least time over all the traced
+// starts (by name and place: a step one start lacks is left out of that start's figures).
+void PrintBreakdown(const std::vector<std::pair<CSample, CTrace>>& runs) {
+  std::vector<std::vector<CStep>> all;
+  for (const auto& run : runs) all.push_back(Steps(run.first, run.second));
+  const size_t middle = runs.size() / 2;
+  std::printf("  %-58s %9s %7s %8s %8s %7s\n", "step", "ms median", "min", "at ms", "+KiB", "threads");
+  for (size_t i = 0; i < all[middle].size(); ++i) {
+    const CStep& step = all[middle][i];
+    std::vector<double> times;
+    for (const auto& steps : all)
+      if (i < steps.size() && steps[i].name == step.name) times.push_back(steps[i].ms);
+    // The first step's memory is all the process had by then.
+    std::printf("  %-58s %9.1f %7.1f %8.1f %8lld %7d\n", step.name.c_str(), Median(times),
+                *std::min_element(times.begin(), times.end()), step.atMs, step.kib, step.threads);
+  }
+  std::printf("  %-58s %9s %7s %8.1f\n", "first page painted, as seen from outside", "", "", runs[middle].first.ms);
+  std::printf("  (the marks' own cost is left out of the step times, not out of \"at ms\")\n");
+  const CTrace& trace = runs[middle].second;
   if (!trace.hasMemory) {
     std::printf("  no memory line: the program wrote none within 3 s of its first paint\n");
     return;
@@ -383,14 +406,14 @@ void Breakdown(const CProgram& program) {
     CTrace trace;
     if (TracedStart(program, traceFile, &sample, &trace)) runs.emplace_back(sample, trace);
   }
-  std::printf("where the program's start goes (the start of median time of %zu with its marks on)\n", runs.size());
+  std::printf("where the program's start goes (%zu starts with its marks on; the steps of the one of median time)\n",
+              runs.size());
   if (runs.empty()) {
     std::printf("  no start wrote its marks\n");
     return;
   }
   std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first.ms < b.first.ms; });
-  const auto& median = runs[runs.size() / 2];
-  PrintBreakdown(median.first, median.second);
+  PrintBreakdown(runs);
 }
 
 // ---- Page switch and hover ---------------------------------------------------------------------
