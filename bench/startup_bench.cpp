@@ -525,6 +525,23 @@ void PageSwitchAndHover(const CProgram& program) {
     PrintRow("hover repaint, close button", hovers, "ms");
 }
 
+// The generic installer unpacks its page's bitmap and plug-in into a folder "ns*.tmp" of the
+// temporary folder and removes it when it ends; a terminated one leaves it.
+std::vector<std::wstring> InstallerLeftovers() {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  std::vector<std::wstring> folders;
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((std::wstring(temp) + L"ns*.tmp").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return folders;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(std::wstring(temp) + data.cFileName);
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 long long FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
@@ -545,6 +562,7 @@ int main(int argc, char** argv) {
   const bool hasPeer = std::string(argv[3]) != "-";
   if (hasPeer) programs.push_back({"generic installer", WindowsPath(argv[3]), L"", L" Setup", true});
   const int rounds = std::max(11, argc > 4 ? std::atoi(argv[4]) : kDefaultRounds);
+  const std::vector<std::wstring> leftoversBefore = InstallerLeftovers();
 
   // One start of each first, not counted: the file cache and Wine's own first-start work.
   CSample warm;
@@ -565,6 +583,9 @@ int main(int argc, char** argv) {
   if (programs.size() > 2) std::printf(" and %ls (its welcome page)", programs[2].exe.c_str());
   std::printf("\n");
   Compare(programs, rounds);
+  // Only the folders this run's installers left.
+  for (const std::wstring& folder : InstallerLeftovers())
+    if (!std::binary_search(leftoversBefore.begin(), leftoversBefore.end(), folder)) drive::DeleteTree(folder);
   Breakdown(programs[0]);
   PageSwitchAndHover(programs[0]);
 
