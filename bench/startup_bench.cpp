@@ -389,6 +389,10 @@ void PrintBreakdown(const std::vector<std::pair<CSample, CTrace>>& runs) {
   }
   const unsigned long long other = trace.totalKiB - std::min(trace.totalKiB, trace.stacksKiB + trace.heapsKiB);
   std::printf("private memory 300 ms after the first paint: %llu KiB\n", trace.totalKiB);
+  const CMark& entry = trace.marks.front();
+  std::printf("  by the time the program's code runs (the system's process, the libraries' data): %llu KiB;"
+              " committed by the program's start after that: %lld KiB\n",
+              entry.kib, static_cast<long long>(trace.totalKiB) - static_cast<long long>(entry.kib));
   std::printf("  thread stacks  %6llu KiB  (%d threads)\n", trace.stacksKiB, trace.threads);
   std::printf("  heaps          %6llu KiB  (%d heaps)\n", trace.heapsKiB, trace.heaps);
   std::printf("  other          %6llu KiB  (bitmaps' bits, GDI+'s own allocations, thread blocks, the loader's data)\n",
