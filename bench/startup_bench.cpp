@@ -276,7 +276,6 @@ void Compare(const std::vector<CProgram>& programs, int rounds) {
 
 struct CMark {
   unsigned long long at100ns, cost100ns, kib;
-  int threads;
   std::string step;
 };
 
@@ -306,7 +305,7 @@ CTrace ReadTrace(const std::wstring& path) {
     in >> kind;
     if (kind == "mark") {
       CMark mark;
-      if (!(in >> mark.at100ns >> mark.cost100ns >> mark.kib >> mark.threads)) continue;
+      if (!(in >> mark.at100ns >> mark.cost100ns >> mark.kib)) continue;
       std::getline(in >> std::ws, mark.step);
       trace.marks.push_back(mark);
     } else if (kind == "modules") {
@@ -338,14 +337,13 @@ struct CStep {
   double ms;         // since the step before, the marks' own cost left out
   double atMs;       // since the process start
   long long kib;     // private memory added
-  int threads;
 };
 
 std::vector<CStep> Steps(const CSample& sample, const CTrace& trace) {
   std::vector<CStep> steps;
   unsigned long long before = sample.started100ns, beforeCost = 0, beforeKiB = 0;
   for (size_t i = 0; i < trace.marks.size();) {
-    CStep step{trace.marks[i].step, 0, 0, 0, 0};
+    CStep step{trace.marks[i].step, 0, 0, 0};
     size_t j = i;
     for (; j < trace.marks.size() && trace.marks[j].step == trace.marks[i].step; ++j) {
       const CMark& m = trace.marks[j];
@@ -357,7 +355,6 @@ std::vector<CStep> Steps(const CSample& sample, const CTrace& trace) {
     }
     if (j - i > 1) step.name += " (x" + std::to_string(j - i) + ")";
     step.atMs = static_cast<double>(trace.marks[j - 1].at100ns - sample.started100ns) / 1e4;
-    step.threads = trace.marks[j - 1].threads;
     steps.push_back(step);
     i = j;
   }
@@ -370,15 +367,15 @@ void PrintBreakdown(const std::vector<std::pair<CSample, CTrace>>& runs) {
   std::vector<std::vector<CStep>> all;
   for (const auto& run : runs) all.push_back(Steps(run.first, run.second));
   const size_t middle = runs.size() / 2;
-  std::printf("  %-58s %9s %7s %8s %8s %7s\n", "step", "ms median", "min", "at ms", "+KiB", "threads");
+  std::printf("  %-58s %9s %7s %8s %8s\n", "step", "ms median", "min", "at ms", "+KiB");
   for (size_t i = 0; i < all[middle].size(); ++i) {
     const CStep& step = all[middle][i];
     std::vector<double> times;
     for (const auto& steps : all)
       if (i < steps.size() && steps[i].name == step.name) times.push_back(steps[i].ms);
     // The first step's memory is all the process had by then.
-    std::printf("  %-58s %9.1f %7.1f %8.1f %8lld %7d\n", step.name.c_str(), Median(times),
-                *std::min_element(times.begin(), times.end()), step.atMs, step.kib, step.threads);
+    std::printf("  %-58s %9.1f %7.1f %8.1f %8lld\n", step.name.c_str(), Median(times),
+                *std::min_element(times.begin(), times.end()), step.atMs, step.kib);
   }
   std::printf("  %-58s %9s %7s %8.1f\n", "first page painted, as seen from outside", "", "", runs[middle].first.ms);
   std::printf("  (the marks' own cost is left out of the step times, not out of \"at ms\")\n");

@@ -116,12 +116,6 @@ void Append(const char* line) {
   ::WriteFile(file, line, static_cast<DWORD>(strlen(line)), &written, nullptr);
 }
 
-int ThreadCount() {
-  int threads = 0;
-  ThreadStacks(&threads);
-  return threads;
-}
-
 void CALLBACK WriteMemory(HWND, UINT, UINT_PTR timer, DWORD) {
   ::KillTimer(nullptr, timer);
   // The modules loaded by then, before the memory line that ends the trace.
@@ -153,11 +147,10 @@ void StartMark(const wchar_t* step) {
   if (!TraceFile()) return;
   const unsigned long long now = SystemTime100ns();
   const unsigned long long kib = PrivateBytes(nullptr) / 1024;
-  const int threads = ThreadCount();
   // The mark's own cost, for the reader to take out of the next step.
   const unsigned long long cost = SystemTime100ns() - now;
   char line[240];
-  std::snprintf(line, sizeof(line), "mark %llu %llu %llu %d %ls\n", now, cost, kib, threads, step);
+  std::snprintf(line, sizeof(line), "mark %llu %llu %llu %ls\n", now, cost, kib, step);
   Append(line);
 }
 

@@ -3,7 +3,7 @@
 // costs one test of a flag.
 //
 // On, every mark appends one line to that file:
-//   mark <system time, 100 ns units> <the mark's own cost, 100 ns> <committed private KiB> <threads> <step>
+//   mark <system time, 100 ns units> <the mark's own cost, 100 ns> <committed private KiB> <step>
 // and 300 ms after the first paint of a dialog two lines say which modules are loaded and where
 // the private memory is:
 //   modules <the file names of the modules loaded by then>
