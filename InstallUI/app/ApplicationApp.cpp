@@ -11,6 +11,7 @@
 #include "app/RunResult.h"
 #include "framework/Format.h"
 #include "framework/Handles.h"
+#include "framework/StartTrace.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -61,6 +62,7 @@ BOOL CApplicationApp::InitInstance() {
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&controls);
+  fw::StartMark(L"common controls registered");
 
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, APPLICATION_INSTANCE_NAME);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -78,11 +80,15 @@ BOOL CApplicationApp::InitInstance() {
     SetRunResult(exitcode::kFailed, L"the program's own folder is not known");
     return FALSE;
   }
+  fw::StartMark(L"single-instance check, folders");
   // The licence dialog shows its text in a RichEdit20W control.
   fw::LoadSystemLibrary(L"riched20.dll");
+  fw::StartMark(L"rich edit library loaded");
   m_language.LoadLanguage(m_strExeDir);
+  fw::StartMark(L"language catalogue");
   LoadSettings();
   InitSkinPaths();
+  fw::StartMark(L"settings, skin paths");
 
   std::vector<std::wstring> args;
   int argc = 0;
@@ -94,6 +100,7 @@ BOOL CApplicationApp::InitInstance() {
   if (m_bUnattendedSwitches) m_unattended = ParseUnattendedSwitches(args);
   OpenRunLog();
   LogStart();
+  fw::StartMark(L"run log opened");
   SetRunResult(exitcode::kUserLeft, L"ended before any setup engine ran");
 
   m_strRecordedInstallDir.clear();
@@ -103,6 +110,7 @@ BOOL CApplicationApp::InitInstance() {
   if (args.size() > 1 && (args[1] == L"-i" || args[1] == L"-u")) why = L"command line " + args[1] + L", " + why;
   RunLog(L"run mode: %ls (%ls)", m_nRunMode == RUN_MODE_INSTALL ? L"install" : L"uninstall", why.c_str());
 
+  fw::StartMark(L"installation record, run mode");
   if (m_pfnRunMainWindow) m_pfnRunMainWindow();
   RunLogClose();
   return FALSE;

@@ -6,6 +6,7 @@
 #include "controls/DisplayScale.h"
 #include "controls/Premultiply.h"
 #include "framework/Lock.h"
+#include "framework/StartTrace.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -19,6 +20,11 @@ struct GpStartupInput {
   void* DebugEventCallback;
   BOOL SuppressBackgroundThread;
   BOOL SuppressExternalCodecs;
+};
+// With SuppressBackgroundThread, the hook the program runs in place of GDI+'s own thread.
+struct GpStartupOutput {
+  GpStatus(WINAPI* NotificationHook)(ULONG_PTR* token);
+  void(WINAPI* NotificationUnhook)(ULONG_PTR token);
 };
 struct GpRect {
   INT X, Y, Width, Height;
@@ -41,7 +47,7 @@ constexpr UINT GP_LOCK_USER_BUFFER = 0x0004;
 // A decoded image above this many pixels is refused rather than allocated.
 constexpr unsigned long long MAX_PIXELS = 16ull * 1024 * 1024;
 
-using StartupFn = GpStatus(WINAPI*)(ULONG_PTR*, const GpStartupInput*, void*);
+using StartupFn = GpStatus(WINAPI*)(ULONG_PTR*, const GpStartupInput*, GpStartupOutput*);
 using ShutdownFn = void(WINAPI*)(ULONG_PTR);
 using CreateFromFileFn = GpStatus(WINAPI*)(const WCHAR*, GpBitmap**);
 using GetPixelFormatFn = GpStatus(WINAPI*)(GpBitmap*, GpPixelFormat*);
@@ -103,9 +109,22 @@ class CGdiplusSession {
     if (m_bStarted) return &m_api;
     if (!m_bResolved) m_bResolved = m_api.Resolve();
     if (!m_bResolved) return nullptr;
-    GpStartupInput input{1, nullptr, FALSE, FALSE};
-    if (m_api.startup(&m_token, &input, nullptr) != GP_OK) return nullptr;
+    // Without a thread of its own: GDI+ hooks into the thread that starts it (the user-interface
+    // thread, whose message loop serves it), which saves a thread and its stack. Where the hook
+    // cannot be had, GDI+ starts with its thread as before.
+    GpStartupInput input{1, nullptr, TRUE, FALSE};
+    GpStartupOutput output{};
+    if (m_api.startup(&m_token, &input, &output) != GP_OK) return nullptr;
+    if (!output.NotificationHook || !output.NotificationUnhook ||
+        output.NotificationHook(&m_hookToken) != GP_OK) {
+      m_api.shutdown(m_token);
+      input.SuppressBackgroundThread = FALSE;
+      if (m_api.startup(&m_token, &input, nullptr) != GP_OK) return nullptr;
+      output = GpStartupOutput{};
+    }
+    m_unhook = output.NotificationUnhook;
     m_bStarted = true;
+    fw::StartMark(L"GDI+ started");
     return &m_api;
   }
   bool IsRunning() {
@@ -118,6 +137,9 @@ class CGdiplusSession {
   ~CGdiplusSession() { StopLocked(); }
   void StopLocked() {
     if (!m_bStarted) return;
+    if (m_unhook) m_unhook(m_hookToken);
+    m_unhook = nullptr;
+    m_hookToken = 0;
     m_api.shutdown(m_token);
     m_token = 0;
     m_bStarted = false;
@@ -128,6 +150,8 @@ class CGdiplusSession {
   bool m_bResolved = false;
   bool m_bStarted = false;
   ULONG_PTR m_token = 0;
+  void(WINAPI* m_unhook)(ULONG_PTR) = nullptr;  // set while GDI+ runs on the program's hook
+  ULONG_PTR m_hookToken = 0;
   int m_nImages = 0;
 };
 

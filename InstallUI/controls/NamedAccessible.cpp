@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+#include "framework/SystemLibrary.h"
+
 namespace {
 
 // MinGW's import library gives the address of a thunk for IID_IAccessible, not the GUID.
@@ -108,12 +110,19 @@ class CNamedAccessible final : public IAccessible {
 }  // namespace
 
 LRESULT AnswerWithNamedAccessible(HWND control, WPARAM wParam, const std::wstring& name) {
+  // Bound at the first question from an assistive tool: a start without one does not load the
+  // library.
+  using CreateStandardFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+  using LresultFn = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
+  static const CreateStandardFn createStandard =
+      fw::SystemFunction<CreateStandardFn>(L"oleacc.dll", "CreateStdAccessibleObject");
+  static const LresultFn lresultFromObject = fw::SystemFunction<LresultFn>(L"oleacc.dll", "LresultFromObject");
+  if (!createStandard || !lresultFromObject) return 0;
   IAccessible* standard = nullptr;
-  if (FAILED(::CreateStdAccessibleObject(control, OBJID_CLIENT, kIidAccessible, reinterpret_cast<void**>(&standard))) ||
-      !standard)
+  if (FAILED(createStandard(control, OBJID_CLIENT, kIidAccessible, reinterpret_cast<void**>(&standard))) || !standard)
     return 0;
   auto* named = new CNamedAccessible(standard, name);
-  LRESULT result = ::LresultFromObject(kIidAccessible, wParam, named);
+  LRESULT result = lresultFromObject(kIidAccessible, wParam, named);
   named->Release();  // the answer holds its own reference
   return result > 0 ? result : 0;
 }

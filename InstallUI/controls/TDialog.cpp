@@ -4,6 +4,7 @@
 
 #include "controls/FocusCue.h"
 #include "controls/WindowDpi.h"
+#include "framework/StartTrace.h"
 
 bool IsNt5x() {
   OSVERSIONINFOW info{};
@@ -95,6 +96,8 @@ LRESULT CTDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     }
   }
   ApplyCornerRounding(cw, ch);
+  fw::StartMark(L"dialog painted");
+  fw::StartTraceFirstPaint();
   return 0;
 }
 

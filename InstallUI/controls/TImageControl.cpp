@@ -7,6 +7,7 @@
 
 #include "controls/FocusCue.h"
 #include "controls/TextPlacement.h"
+#include "framework/StartTrace.h"
 
 HFONT CreateTextFont(int height, int weight, const std::wstring& face) {
   return ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, face.c_str());
@@ -174,6 +175,7 @@ void CTImageControl::Paint(HWND hWnd) {
   if ((::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_TABSTOP) && ShowsFocusCue(hWnd)) DrawFocusCue(mem, shown, colour, dpi);
 
   ::BitBlt(dc, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
+  fw::StartMark(L"image control painted");
 }
 
 LRESULT CTImageControl::HandlePaint(UINT, WPARAM, LPARAM, BOOL&) {

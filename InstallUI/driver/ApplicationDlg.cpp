@@ -11,6 +11,7 @@
 #include "driver/EngineRunner.h"
 #include "driver/UnattendedRun.h"
 #include "framework/Com.h"
+#include "framework/StartTrace.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
 
@@ -22,6 +23,7 @@ CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) 
   theApp.m_bEngineAborted = FALSE;
   // The abort lock: taken by the exit path and by the workers, free to begin with.
   theApp.m_hEngineEvent = ::CreateEventW(nullptr, FALSE, TRUE, L"get_abnormal_symbol");
+  fw::StartMark(L"main window: icon");
 }
 
 CApplicationDlg::~CApplicationDlg() {
@@ -71,6 +73,7 @@ void CApplicationDlg::DoDataExchange() {
 }
 
 BOOL CApplicationDlg::OnInitDialog() {
+  fw::StartMark(L"main window created");
   // The About entry at the end of the system menu (never translated).
   if (HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
     wchar_t about[256] = {};
@@ -83,6 +86,7 @@ BOOL CApplicationDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   CTPageDialog::OnInitDialog();
+  fw::StartMark(L"main window: translation, looks, background");
 
   // Set after the translation: the title names the taskbar button and is never translated.
   SetWindowText(theApp.m_strSetupTitle);
@@ -90,6 +94,7 @@ BOOL CApplicationDlg::OnInitDialog() {
   m_engineFinished.Reset();
   // A quiet run shows nothing, not even there.
   if (!theApp.m_unattended.quiet) AddTrayIcon();
+  fw::StartMark(L"tray icon");
 
   // Centre on the screen (the main window has no owner).
   RECT rect;
@@ -108,6 +113,7 @@ BOOL CApplicationDlg::OnInitDialog() {
                                                                  : m_pUninstallSelectDlg.get();
   if (first) first->ShowWindow(SW_SHOW);
   BeginUnattendedOperation(*this);
+  fw::StartMark(L"first page shown");
   return TRUE;
 }
 
@@ -139,12 +145,16 @@ void CApplicationDlg::CreatePages() {
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
   const POINT origin{rect.left + ScaleForWindow(m_hWnd, 1), rect.top + ScaleForWindow(m_hWnd, 38)};
   CreatePage(m_pSelectDlg, m_hWnd, origin);
+  fw::StartMark(L"page created: install options");
   CreatePage(m_pProcessDlg, m_hWnd, origin);
   // Nobody asked for the product in a run without a user.
   if (m_pProcessDlg && !theApp.m_unattended.Unattended())
     m_pProcessDlg->m_startInstalledProgram = [this] { LaunchInstalledProgram(this); };
+  fw::StartMark(L"page created: install progress");
   CreatePage(m_pUninstallSelectDlg, m_hWnd, origin);
+  fw::StartMark(L"page created: uninstall confirmation");
   CreatePage(m_pUninstallProcessDlg, m_hWnd, origin);
+  fw::StartMark(L"page created: uninstall progress");
 }
 
 std::wstring CApplicationDlg::BackgroundPath() const { return theApp.m_strSkinMainBack; }

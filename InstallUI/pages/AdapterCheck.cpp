@@ -5,6 +5,7 @@
 
 #include "framework/Format.h"
 #include "framework/Handles.h"
+#include "framework/SystemLibrary.h"
 #include "pages/HardwareIdList.h"
 
 namespace {
@@ -30,30 +31,47 @@ std::vector<unsigned char> ReadListFile(const std::wstring& path) {
   return bytes;
 }
 
+// The device functions, bound at the first check: nothing needs the library before a click on
+// Install Now, so the start does not load it.
+struct CDeviceApi {
+  using GetClassDevsFn = HDEVINFO(WINAPI*)(const GUID*, PCWSTR, HWND, DWORD);
+  using EnumDeviceInfoFn = BOOL(WINAPI*)(HDEVINFO, DWORD, SP_DEVINFO_DATA*);
+  using GetInstanceIdFn = BOOL(WINAPI*)(HDEVINFO, SP_DEVINFO_DATA*, PWSTR, DWORD, DWORD*);
+  using DestroyListFn = BOOL(WINAPI*)(HDEVINFO);
+  GetClassDevsFn getClassDevs = fw::SystemFunction<GetClassDevsFn>(L"setupapi.dll", "SetupDiGetClassDevsW");
+  EnumDeviceInfoFn enumDeviceInfo = fw::SystemFunction<EnumDeviceInfoFn>(L"setupapi.dll", "SetupDiEnumDeviceInfo");
+  GetInstanceIdFn getInstanceId = fw::SystemFunction<GetInstanceIdFn>(L"setupapi.dll", "SetupDiGetDeviceInstanceIdW");
+  DestroyListFn destroyList = fw::SystemFunction<DestroyListFn>(L"setupapi.dll", "SetupDiDestroyDeviceInfoList");
+  bool Complete() const { return getClassDevs && enumDeviceInfo && getInstanceId && destroyList; }
+};
+
 // The device's instance ID; empty when it cannot be read.
-std::wstring InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
+std::wstring InstanceId(const CDeviceApi& api, HDEVINFO set, SP_DEVINFO_DATA& device) {
   DWORD required = 0;
-  if (::SetupDiGetDeviceInstanceIdW(set, &device, nullptr, 0, &required)) return std::wstring();
+  if (api.getInstanceId(set, &device, nullptr, 0, &required)) return std::wstring();
   std::vector<wchar_t> block;
   // The size may change between the calls; a few rounds are plenty.
   for (int round = 0; round < 4 && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER && required > 0; ++round) {
     block.assign(required, L'\0');
-    if (::SetupDiGetDeviceInstanceIdW(set, &device, block.data(), required, &required))
+    if (api.getInstanceId(set, &device, block.data(), required, &required))
       return std::wstring(block.data(), wcsnlen(block.data(), block.size()));
   }
   return std::wstring();
 }
 
-// Calls `visit` with each present device's instance ID until it returns false.
+// Calls `visit` with each present device's instance ID until it returns false. Without the
+// library no device is present.
 template <typename Visit>
 void ForEachPresentDevice(Visit visit) {
-  HDEVINFO set = ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+  static const CDeviceApi api;
+  if (!api.Complete()) return;
+  HDEVINFO set = api.getClassDevs(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
   if (set == INVALID_HANDLE_VALUE) return;
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof(device);
-  for (DWORD index = 0; ::SetupDiEnumDeviceInfo(set, index, &device); ++index)
-    if (!visit(InstanceId(set, device))) break;
-  ::SetupDiDestroyDeviceInfoList(set);
+  for (DWORD index = 0; api.enumDeviceInfo(set, index, &device); ++index)
+    if (!visit(InstanceId(api, set, device))) break;
+  api.destroyList(set);
 }
 
 }  // namespace
