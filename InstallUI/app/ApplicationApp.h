@@ -91,3 +91,6 @@ class CApplicationApp : public fw::CWinApp {
 };
 
 extern CApplicationApp theApp;
+
+// The full path of the running executable, however long; empty when the system cannot say.
+std::wstring OwnModulePath();

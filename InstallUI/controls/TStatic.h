@@ -24,9 +24,14 @@ class CTStatic : public fw::CStatic {
   fw::CFont m_pFont;
 
   BEGIN_MSG_MAP(CTStatic)
+    MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_PRINTCLIENT, OnPaint)
     REFLECTED_MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColor)
   END_MSG_MAP()
 
  private:
+  // The standard control draws with the font it holds: ours, handed over before it paints.
+  void HandOverFont();
+  LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&);
 };

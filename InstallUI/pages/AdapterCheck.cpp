@@ -4,7 +4,9 @@
 #include <setupapi.h>
 
 #include "framework/Format.h"
+#include "app/ApplicationApp.h"
 #include "framework/Handles.h"
+#include "framework/System.h"
 #include "pages/HardwareIdList.h"
 
 namespace {
@@ -12,23 +14,11 @@ namespace {
 // A list file this large is not a list of adapters; what lies beyond is not read.
 constexpr DWORD kListReadLimit = 16u << 20;
 
-// The path when it fits a path buffer; a path that would be cut is treated as not found.
-bool Exists(const std::wstring& path) {
-  return path.size() < fw::kPathCapacity && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::vector<unsigned char> ReadListFile(const std::wstring& path) {
-  std::vector<unsigned char> bytes;
-  fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return bytes;
-  unsigned char chunk[4096];
-  DWORD got = 0;
-  while (bytes.size() < kListReadLimit && ::ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  if (bytes.size() > kListReadLimit) bytes.resize(kListReadLimit);
-  return bytes;
-}
+struct DeviceInfoSetTraits {
+  static HDEVINFO Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HDEVINFO set) { ::SetupDiDestroyDeviceInfoList(set); }
+};
+using CDeviceInfoSet = fw::CUniqueHandle<HDEVINFO, DeviceInfoSetTraits>;
 
 // The device's instance ID; empty when it cannot be read.
 std::wstring InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
@@ -47,13 +37,12 @@ std::wstring InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
 // Calls `visit` with each present device's instance ID until it returns false.
 template <typename Visit>
 void ForEachPresentDevice(Visit visit) {
-  HDEVINFO set = ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
-  if (set == INVALID_HANDLE_VALUE) return;
+  const CDeviceInfoSet set(::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
+  if (!set) return;
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof(device);
-  for (DWORD index = 0; ::SetupDiEnumDeviceInfo(set, index, &device); ++index)
-    if (!visit(InstanceId(set, device))) break;
-  ::SetupDiDestroyDeviceInfoList(set);
+  for (DWORD index = 0; ::SetupDiEnumDeviceInfo(set.Get(), index, &device); ++index)
+    if (!visit(InstanceId(set.Get(), device))) break;
 }
 
 }  // namespace
@@ -61,11 +50,8 @@ void ForEachPresentDevice(Visit visit) {
 CAdapterCheck::CAdapterCheck() { LoadHardwareIds(); }
 
 void CAdapterCheck::LoadHardwareIds() {
-  wchar_t path[fw::kPathCapacity] = {};
-  DWORD length = ::GetModuleFileNameW(nullptr, path, fw::kPathCapacity);
-  // A cut module path names some other file: no list.
-  if (length == 0 || length >= fw::kPathCapacity) return;
-  LoadHardwareIdsFor(std::wstring(path, length));
+  const std::wstring path = OwnModulePath();
+  if (!path.empty()) LoadHardwareIdsFor(path);
 }
 
 void CAdapterCheck::LoadHardwareIdsFor(const std::wstring& modulePath) {
@@ -74,12 +60,12 @@ void CAdapterCheck::LoadHardwareIdsFor(const std::wstring& modulePath) {
   if (slash == std::wstring::npos) return;
   const std::wstring dir = modulePath.substr(0, slash + 1);
   std::wstring list = dir + L"Setting\\HWID.ini";
-  if (!Exists(list)) {
+  if (!fw::FileExists(list)) {
     list = dir + L"HWID.ini";
-    if (!Exists(list)) return;
+    if (!fw::FileExists(list)) return;
   }
   m_strListFile = list;
-  std::vector<unsigned char> bytes = ReadListFile(list);
+  std::vector<unsigned char> bytes = fw::ReadFileBounded(list, kListReadLimit);
   m_hardwareIds = ParseHardwareIdList(bytes.data(), bytes.size());
 }
 
