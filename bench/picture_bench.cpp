@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "Driving.h"
 #include "controls/TPicture.h"
 
 namespace {
@@ -17,8 +18,7 @@ const char* const ANIMATIONS[] = {"install_process.gif", "uninstall_process.gif"
 constexpr int LOAD_ROUNDS = 20;
 
 std::wstring SkinFile(const char* name) {
-  const std::string path = std::string(BENCH_SOURCE_DIR) + "/package/Skin/" + name;
-  return std::wstring(path.begin(), path.end());
+  return drive::FromUnixPath((std::string(BENCH_SOURCE_DIR) + "/package/Skin/" + name).c_str());
 }
 
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {

@@ -30,6 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
+#include "Driving.h"
+
 namespace {
 
 constexpr DWORD kRunTimeout = 20000;
@@ -37,58 +40,6 @@ constexpr int kDefaultPairs = 15;
 constexpr double kTimeTarget = 1.2;
 constexpr double kMemoryTarget = 1.5;
 constexpr long long kSizeTarget = 512 * 1024;
-
-double NowMs() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring WindowsPath(const char* path) {
-  std::wstring result = path[0] == '/' ? L"Z:" : L"";
-  for (const char* p = path; *p; ++p) result += (*p == '/') ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  return result;
-}
-
-struct CSearch {
-  DWORD pid;
-  const wchar_t* suffix;  // null: any visible top-level window of the process
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-  auto* search = static_cast<CSearch*>(reinterpret_cast<void*>(lParam));
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  if (pid != search->pid || !::IsWindowVisible(window)) return TRUE;
-  if (search->suffix) {
-    wchar_t title[256] = {};
-    const int length = ::GetWindowTextW(window, title, 256);
-    const int suffix = static_cast<int>(wcslen(search->suffix));
-    if (length < suffix || wcscmp(title + length - suffix, search->suffix) != 0) return TRUE;
-  }
-  search->found = window;
-  return FALSE;
-}
-
-// Nothing left to paint in `window` and the visible windows under it.
-bool Painted(HWND window) {
-  if (::GetUpdateRect(window, nullptr, FALSE)) return false;
-  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::IsWindowVisible(child) && !Painted(child)) return false;
-  return true;
-}
-
-bool HasVisibleChild(HWND window) {
-  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::IsWindowVisible(child) && ::GetWindow(child, GW_CHILD)) return true;
-  return false;
-}
 
 double CommittedPrivateBytes(HANDLE process) {
   double bytes = 0;
@@ -110,25 +61,13 @@ struct CSample {
 
 // One start of `exe`; false when its first page did not show in time.
 bool Measure(const std::wstring& exe, const std::wstring& arguments, bool hasPages, CSample* sample) {
-  std::wstring line = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-  std::vector<wchar_t> buffer(line.begin(), line.end());
-  buffer.push_back(0);
-  const std::wstring dir = exe.substr(0, exe.find_last_of(L'\\'));
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
+  drive::CProcess process;
   const double start = NowMs();
-  if (!::CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
-    return false;
-  ::CloseHandle(pi.hThread);
+  if (!process.Start(exe, arguments)) return false;
   bool shown = false;
-  while (NowMs() - start < kRunTimeout && ::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
-    CSearch search{pi.dwProcessId, hasPages ? L"_Setup" : nullptr, nullptr};
-    ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
-    HWND main = search.found;
-    DWORD_PTR ignored = 0;
-    if (main && (!hasPages || HasVisibleChild(main)) && Painted(main) &&
-        ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored) && Painted(main)) {
+  while (NowMs() - start < kRunTimeout && !process.WaitForExit(0)) {
+    HWND main = drive::FindProcessWindow(process.Pid(), hasPages ? L"_Setup" : nullptr);
+    if (main && (!hasPages || drive::ShownPage(main)) && drive::Painted(main)) {
       sample->ms = NowMs() - start;
       shown = true;
       break;
@@ -137,11 +76,8 @@ bool Measure(const std::wstring& exe, const std::wstring& arguments, bool hasPag
   }
   if (shown) {
     ::Sleep(300);
-    sample->privateKiB = CommittedPrivateBytes(pi.hProcess) / 1024.0;
+    sample->privateKiB = CommittedPrivateBytes(process.Handle()) / 1024.0;
   }
-  ::TerminateProcess(pi.hProcess, 0);
-  ::WaitForSingleObject(pi.hProcess, 5000);
-  ::CloseHandle(pi.hProcess);
   return shown;
 }
 
@@ -185,8 +121,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: startup_bench <Application.exe> <bare_dialog.exe> [pairs]\n");
     return 2;
   }
-  const std::wstring program = WindowsPath(argv[1]);
-  const std::wstring bare = WindowsPath(argv[2]);
+  const std::wstring program = drive::FromUnixPath(argv[1]);
+  const std::wstring bare = drive::FromUnixPath(argv[2]);
   const int pairs = std::max(11, argc > 3 ? std::atoi(argv[3]) : kDefaultPairs);
 
   // One start of each first, not counted: the file cache and Wine's own first-start work.

@@ -31,7 +31,7 @@ TEST(Pages, FirstPageOfEachRunMode) {
     const wchar_t* arguments;
     int shownId;   // a control of the page that shows
     int hiddenId;  // and of the one that does not
-  } cases[] = {{L"-i", 1006, 1019}, {L"-u", 1019, 1006}, {L"", 1006, 1019}};
+  } cases[] = {{L"-i", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL}, {L"-u", IDC_BTN_UNINSTALL_CANCEL, IDC_BTN_INSTALL}, {L"", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
     CRun run(c.arguments);
@@ -39,8 +39,8 @@ TEST(Pages, FirstPageOfEachRunMode) {
     HWND shown = Page(run.Main(), c.shownId);
     EXPECT_TRUE(Visible(shown));
     EXPECT_FALSE(Visible(Page(run.Main(), c.hiddenId)));
-    EXPECT_FALSE(Visible(Page(run.Main(), 1013))) << "install progress";
-    EXPECT_FALSE(Visible(Page(run.Main(), 1022))) << "uninstall progress";
+    EXPECT_FALSE(Visible(Page(run.Main(), IDC_LBL_INSTALLING))) << "install progress";
+    EXPECT_FALSE(Visible(Page(run.Main(), IDC_LBL_UNINSTALLING))) << "uninstall progress";
     RECT page{};
     ::GetWindowRect(shown, &page);
     ::MapWindowPoints(nullptr, run.Main(), reinterpret_cast<POINT*>(&page), 2);
@@ -79,19 +79,19 @@ TEST(Pages, InstallNowChecksTheAdapterThenTheAgreement) {
       ASSERT_TRUE(run.Package().WriteFile(L"HWID.ini", c.besideList));
     }
     ASSERT_TRUE(run.Up());
-    HWND page = Page(run.Main(), 1006);
+    HWND page = Page(run.Main(), IDC_BTN_INSTALL);
     ASSERT_TRUE(Visible(page));
-    HWND box = ::GetDlgItem(page, 1008);
+    HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
     EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     if (c.clearBox) {
       ClickOn(box);
       ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     }
-    ClickOn(::GetDlgItem(page, 1006));
-    HWND notice = WaitForPrompt(run.Main(), 1017);
+    ClickOn(::GetDlgItem(page, IDC_BTN_INSTALL));
+    HWND notice = WaitForPrompt(run.Main(), IDC_LBL_NOTICE);
     ASSERT_TRUE(notice);
-    EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, 1017)), c.notice);
-    ClickOn(::GetDlgItem(notice, 1011));
+    EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, IDC_LBL_NOTICE)), c.notice);
+    ClickOn(::GetDlgItem(notice, IDC_BTN_OK));
     EXPECT_TRUE(NoPrompt(run.Main())) << "one notice only";
     EXPECT_TRUE(Visible(page)) << "the page stays as it was";
     EXPECT_FALSE(run.App().WaitForExit(0));
@@ -101,21 +101,21 @@ TEST(Pages, InstallNowChecksTheAdapterThenTheAgreement) {
 TEST(Pages, LicenceLinkTicksTheBoxOnlyOnAccept) {
   CRun run;
   ASSERT_TRUE(run.Up());
-  HWND page = Page(run.Main(), 1009);
-  HWND box = ::GetDlgItem(page, 1008);
+  HWND page = Page(run.Main(), IDC_LBL_AGREEMENT);
+  HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
   ClickOn(box);
   ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   const struct {
     const char* name;
     int button;
     LRESULT after;
-  } steps[] = {{"cancel", 1018, BST_UNCHECKED}, {"close button", 1001, BST_UNCHECKED}, {"accept", 1012, BST_CHECKED}};
+  } steps[] = {{"cancel", IDC_BTN_LICENSE_CANCEL, BST_UNCHECKED}, {"close button", IDC_BTN_CLOSE, BST_UNCHECKED}, {"accept", IDC_BTN_ACCEPT, BST_CHECKED}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
-    ClickOn(::GetDlgItem(page, 1009));
-    HWND licence = WaitForPrompt(run.Main(), 1023);
+    ClickOn(::GetDlgItem(page, IDC_LBL_AGREEMENT));
+    HWND licence = WaitForPrompt(run.Main(), IDC_EDIT_LICENSE);
     ASSERT_TRUE(licence);
-    HWND text = ::GetDlgItem(licence, 1023);
+    HWND text = ::GetDlgItem(licence, IDC_EDIT_LICENSE);
     EXPECT_GT(TextLength(text), 100) << "the English licence";
     EXPECT_TRUE(::GetWindowLongPtrW(text, GWL_STYLE) & ES_READONLY);
     ClickOn(::GetDlgItem(licence, s.button));
@@ -145,13 +145,13 @@ TEST(Pages, LicenceFilesOfVariousKinds) {
       ASSERT_TRUE(run.Package().WriteFile(file, std::string(c.bytes, c.size)));
     }
     ASSERT_TRUE(run.Up());
-    ClickOn(::GetDlgItem(Page(run.Main(), 1009), 1009));
-    HWND licence = WaitForPrompt(run.Main(), 1023);
+    ClickOn(::GetDlgItem(Page(run.Main(), IDC_LBL_AGREEMENT), IDC_LBL_AGREEMENT));
+    HWND licence = WaitForPrompt(run.Main(), IDC_EDIT_LICENSE);
     ASSERT_TRUE(licence) << "the dialog opens whatever the file";
-    HWND text = ::GetDlgItem(licence, 1023);
+    HWND text = ::GetDlgItem(licence, IDC_EDIT_LICENSE);
     EXPECT_EQ(TextLength(text), c.length);
     EXPECT_TRUE(::GetWindowLongPtrW(text, GWL_STYLE) & ES_READONLY);
-    ClickOn(::GetDlgItem(licence, 1012));
+    ClickOn(::GetDlgItem(licence, IDC_BTN_ACCEPT));
     EXPECT_TRUE(NoPrompt(run.Main()));
   }
 }
@@ -159,46 +159,41 @@ TEST(Pages, LicenceFilesOfVariousKinds) {
 TEST(Pages, ExitPromptAnswers) {
   CRun run;
   ASSERT_TRUE(run.Up());
-  ClickOn(::GetDlgItem(run.Main(), 1001));
-  HWND prompt = WaitForPrompt(run.Main(), 1010);
+  ClickOn(::GetDlgItem(run.Main(), IDC_BTN_CLOSE));
+  HWND prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, 1010)), L"Sure to exit?");
+  EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, IDC_LBL_EXIT_QUESTION)), L"Sure to exit?");
   // Escape and Enter leave it open.
   for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SetForegroundWindow(prompt);
-    ::SendInput(2, input, sizeof(INPUT));
-    ::Sleep(200);
+    drive::PressKey(key);
   }
   EXPECT_TRUE(Visible(prompt));
-  ClickOn(::GetDlgItem(prompt, 1012));
+  ClickOn(::GetDlgItem(prompt, IDC_BTN_EXIT_CANCEL));
   EXPECT_TRUE(NoPrompt(run.Main()));
   EXPECT_FALSE(run.App().WaitForExit(300)) << "Cancel leaves the program running";
-  EXPECT_TRUE(Visible(Page(run.Main(), 1006)));
+  EXPECT_TRUE(Visible(Page(run.Main(), IDC_BTN_INSTALL)));
 
   // The close button of the prompt answers like Cancel; OK ends the program.
   ::PostMessageW(run.Main(), WM_CLOSE, 0, 0);
-  prompt = WaitForPrompt(run.Main(), 1010);
+  prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  ClickOn(::GetDlgItem(prompt, 1001));
+  ClickOn(::GetDlgItem(prompt, IDC_BTN_CLOSE));
   EXPECT_TRUE(NoPrompt(run.Main()));
   EXPECT_FALSE(run.App().WaitForExit(300));
-  ::PostMessageW(run.Main(), WM_COMMAND, 32772, 0);  // the tray menu's Exit
-  prompt = WaitForPrompt(run.Main(), 1010);
+  ::PostMessageW(run.Main(), WM_COMMAND, ID_TRAY_EXIT, 0);
+  prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  ClickOn(::GetDlgItem(prompt, 1011));
+  ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
 }
 
 TEST(Pages, UninstallCancelEndsWithoutAsking) {
   CRun run(L"-u");
   ASSERT_TRUE(run.Up());
-  HWND page = Page(run.Main(), 1019);
+  HWND page = Page(run.Main(), IDC_BTN_UNINSTALL_CANCEL);
   ASSERT_TRUE(Visible(page));
-  ClickOn(::GetDlgItem(page, 1019));
+  ClickOn(::GetDlgItem(page, IDC_BTN_UNINSTALL_CANCEL));
   DWORD code = 99;
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
 }
@@ -213,7 +208,6 @@ std::wstring LanguageTag() {
 }
 
 bool Shoot(HWND window, const wchar_t* name) {
-  ::Sleep(500);  // animations and the second paint of the rounded corners
   return e2e::SaveScreenshot(window, std::wstring(L"gallery_") + name + L"_" + LanguageTag());
 }
 
@@ -221,35 +215,35 @@ TEST(Gallery, InstallOptionsNoticeLicenceAndExitPrompt) {
   CRun run;
   ASSERT_TRUE(run.Package().WriteFile(L"Setting\\HWID.ini", kNoAdapter));
   ASSERT_TRUE(run.Up());
-  HWND page = Page(run.Main(), 1006);
+  HWND page = Page(run.Main(), IDC_BTN_INSTALL);
   EXPECT_TRUE(Shoot(run.Main(), L"install_options"));
 
-  ClickOn(::GetDlgItem(page, 1006));
-  HWND notice = WaitForPrompt(run.Main(), 1017);
+  ClickOn(::GetDlgItem(page, IDC_BTN_INSTALL));
+  HWND notice = WaitForPrompt(run.Main(), IDC_LBL_NOTICE);
   ASSERT_TRUE(notice);
   EXPECT_TRUE(Shoot(notice, L"notice"));
-  ClickOn(::GetDlgItem(notice, 1011));
+  ClickOn(::GetDlgItem(notice, IDC_BTN_OK));
   ASSERT_TRUE(NoPrompt(run.Main()));
 
-  ClickOn(::GetDlgItem(page, 1009));
-  HWND licence = WaitForPrompt(run.Main(), 1023);
+  ClickOn(::GetDlgItem(page, IDC_LBL_AGREEMENT));
+  HWND licence = WaitForPrompt(run.Main(), IDC_EDIT_LICENSE);
   ASSERT_TRUE(licence);
   EXPECT_TRUE(Shoot(licence, L"licence"));
-  ClickOn(::GetDlgItem(licence, 1018));
+  ClickOn(::GetDlgItem(licence, IDC_BTN_LICENSE_CANCEL));
   ASSERT_TRUE(NoPrompt(run.Main()));
 
-  ClickOn(::GetDlgItem(run.Main(), 1001));
-  HWND prompt = WaitForPrompt(run.Main(), 1010);
+  ClickOn(::GetDlgItem(run.Main(), IDC_BTN_CLOSE));
+  HWND prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
   EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
-  ClickOn(::GetDlgItem(prompt, 1011));
+  ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
 }
 
 TEST(Gallery, UninstallConfirmation) {
   CRun run(L"-u");
   ASSERT_TRUE(run.Up());
-  EXPECT_TRUE(Visible(Page(run.Main(), 1019)));
+  EXPECT_TRUE(Visible(Page(run.Main(), IDC_BTN_UNINSTALL_CANCEL)));
   EXPECT_TRUE(Shoot(run.Main(), L"uninstall_confirmation"));
 }
 
