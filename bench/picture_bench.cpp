@@ -2,7 +2,6 @@
 // and how much processor time playing them costs. Prints only; never fails on time.
 #include <windows.h>
 #include <objbase.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,30 +36,11 @@ double CpuSeconds(HANDLE hThread) {
 }
 
 std::set<DWORD> ThreadsOfThisProcess() {
-  std::set<DWORD> ids;
-  fw::CFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  if (!snapshot) return ids;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Thread32First(snapshot.Get(), &entry); more; more = ::Thread32Next(snapshot.Get(), &entry))
-    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
-  return ids;
+  const std::vector<DWORD> ids = drive::ThreadsOf(::GetCurrentProcessId());
+  return std::set<DWORD>(ids.begin(), ids.end());
 }
 
-// Runs the message loop for the given time, so the control paints what the thread draws.
-void Pump(DWORD milliseconds) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    const DWORD elapsed = ::GetTickCount() - start;
-    if (elapsed >= milliseconds) return;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
-}
+using drive::Pump;
 
 }  // namespace
 

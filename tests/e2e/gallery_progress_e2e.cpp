@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "E2eSupport.h"
+#include "Walk.h"
 
 namespace {
 
@@ -38,7 +40,6 @@ RECT InMain(HWND main, HWND control) {
 // What one progress page shows in one look: shot, then checked on the same pixels.
 void ShootAndCheck(HWND main, HWND page, int statusId, int doneId, bool finished, const wchar_t* name) {
   SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
-  EXPECT_TRUE(drive::WaitForPaint(main));
   HWND status = ::GetDlgItem(page, statusId);
   HWND done = ::GetDlgItem(page, doneId);
   e2e::CWindowPixels pixels(main);
@@ -80,60 +81,24 @@ class CProductCleanup {
   drive::CProduct m_product;
 };
 
-// A visible top-level window titled `title`, of any process.
-HWND FindShownWindow(const std::wstring& title) {
-  HWND found = ::FindWindowW(nullptr, title.c_str());
-  return e2e::Visible(found) ? found : nullptr;
-}
-
 TEST(Gallery, ProgressPagesAtWorkAndFinished) {
   e2e::CScratchPackage package;
   ASSERT_TRUE(package.WriteFile(L"Setting\\HWID.ini", kWineAdapter));
   ASSERT_TRUE(package.WriteFile(L"Setup\\setup_behaviour.ini", kSlowEngine));
   CProductCleanup cleanup(package.Dir());
 
-  {
-    SCOPED_TRACE("install");
-    e2e::CAppProcess app;
-    ASSERT_TRUE(app.Start(package.Exe()));
-    HWND main = app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
-    ASSERT_TRUE(main);
-    HWND options = e2e::Page(main, IDC_BTN_INSTALL);
-    HWND progress = e2e::Page(main, IDC_LBL_INSTALLING);
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(options); }, e2e::kStepTimeout));
-    ASSERT_TRUE(drive::WaitForPaint(main));
-    e2e::ClickOn(::GetDlgItem(options, IDC_BTN_INSTALL));
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(progress); }, e2e::kStepTimeout));
-    ShootAndCheck(main, progress, IDC_LBL_INSTALLING, IDC_BTN_DONE, false, L"install_working");
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(::GetDlgItem(progress, IDC_BTN_DONE)); }, kEngineTimeout));
-    ShootAndCheck(main, progress, IDC_LBL_INSTALLING, IDC_BTN_DONE, true, L"install_finished");
-
-    e2e::ClickOn(::GetDlgItem(progress, IDC_BTN_DONE));
-    EXPECT_TRUE(app.WaitForExit(e2e::kStepTimeout));
-    // Done starts the installed program where the user sees it.
-    HWND product = nullptr;
-    EXPECT_TRUE(e2e::WaitFor([&] { return (product = FindShownWindow(cleanup.Program())) != nullptr; }, e2e::kStepTimeout))
-        << "the installed program's window shows";
-    cleanup.StopProgram();
-  }
-  {
-    SCOPED_TRACE("removal");
-    e2e::CAppProcess app;
-    ASSERT_TRUE(app.Start(package.Exe()));
-    HWND main = app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
-    ASSERT_TRUE(main);
-    HWND confirmation = e2e::Page(main, IDC_BTN_UNINSTALL_CANCEL);
-    HWND progress = e2e::Page(main, IDC_LBL_UNINSTALLING);
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(confirmation); }, e2e::kStepTimeout)) << "installed: uninstall mode";
-    ASSERT_TRUE(drive::WaitForPaint(main));
-    e2e::ClickOn(::GetDlgItem(confirmation, IDC_BTN_UNINSTALL));
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(progress); }, e2e::kStepTimeout));
-    ShootAndCheck(main, progress, IDC_LBL_UNINSTALLING, IDC_BTN_UNINSTALL_DONE, false, L"uninstall_working");
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(::GetDlgItem(progress, IDC_BTN_UNINSTALL_DONE)); }, kEngineTimeout));
-    ShootAndCheck(main, progress, IDC_LBL_UNINSTALLING, IDC_BTN_UNINSTALL_DONE, true, L"uninstall_finished");
-    e2e::ClickOn(::GetDlgItem(progress, IDC_BTN_UNINSTALL_DONE));
-    EXPECT_TRUE(app.WaitForExit(e2e::kStepTimeout));
-  }
+  using drive::Scene;
+  drive::CInstallWalk walk(package.Dir(), [&](const drive::CInstallWalk::CAt& at) {
+    const bool install = at.scene == Scene::InstallWorking || at.scene == Scene::InstallFinished;
+    const bool finished = at.scene == Scene::InstallFinished || at.scene == Scene::UninstallFinished;
+    if (install || at.scene == Scene::UninstallWorking || at.scene == Scene::UninstallFinished)
+      ShootAndCheck(at.window, at.view.page, install ? IDC_LBL_INSTALLING : IDC_LBL_UNINSTALLING,
+                    install ? IDC_BTN_DONE : IDC_BTN_UNINSTALL_DONE, finished,
+                    std::wstring(at.name, at.name + std::strlen(at.name)).c_str());
+    // Done starts the installed program where the user sees it; it has no part in the removal.
+    if (at.scene == Scene::ProductStarted) cleanup.StopProgram();
+  }, kEngineTimeout);
+  EXPECT_TRUE(walk.Run()) << walk.Failure();
 }
 
 }  // namespace

@@ -95,6 +95,20 @@ class Keyboard : public ::testing::Test {
     m_app.Kill();
     ::CoUninitialize();
   }
+  // One Tab onto `control` and Space: the prompt it opens, once its OK has the focus.
+  HWND TabOntoAndPress(int control) {
+    TabWalk(m_main, 1, false);
+    [&] { ASSERT_EQ(FocusedId(m_main), control); }();
+    if (HasFatalFailure()) return nullptr;
+    drive::PressKey(VK_SPACE);
+    HWND prompt = WaitForPrompt(m_app.Pid(), m_main);
+    [&] {
+      ASSERT_TRUE(prompt);
+      ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(prompt) == IDC_BTN_OK; })) << "focus on " << FocusedId(prompt);
+    }();
+    return prompt;
+  }
+
   e2e::CScratchPackage m_package;
   e2e::CAppProcess m_app;
   HWND m_main = nullptr;
@@ -148,12 +162,8 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == IDC_LBL_AGREEMENT; })) << "focus on " << FocusedId(m_main);
 
   // The close button by keyboard: the exit prompt, focused on OK; Cancel brings the focus back.
-  TabWalk(m_main, 1, false);
-  ASSERT_EQ(FocusedId(m_main), IDC_BTN_CLOSE);
-  drive::PressKey(VK_SPACE);
-  HWND exitPrompt = WaitForPrompt(m_app.Pid(), m_main);
-  ASSERT_TRUE(exitPrompt) << "no exit prompt";
-  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(exitPrompt) == IDC_BTN_OK; })) << "focus on " << FocusedId(exitPrompt);
+  HWND exitPrompt = nullptr;
+  ASSERT_NO_FATAL_FAILURE(exitPrompt = TabOntoAndPress(IDC_BTN_CLOSE)) << "no exit prompt";
   EXPECT_EQ(TabWalk(exitPrompt, 3, false), (std::vector<int>{IDC_BTN_EXIT_CANCEL, IDC_BTN_CLOSE, IDC_BTN_OK}));
   ExpectNames(exitPrompt, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"},
                            {IDC_BTN_OK, L"OK", L"\x786E\x5B9A"},
@@ -176,12 +186,8 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
 
   // Install Now by keyboard with no adapter present: the notice, focused on OK, and the focus
   // back on Install Now when it closes.
-  TabWalk(m_main, 1, false);
-  ASSERT_EQ(FocusedId(m_main), IDC_BTN_INSTALL);
-  drive::PressKey(VK_SPACE);
-  HWND notice = WaitForPrompt(m_app.Pid(), m_main);
-  ASSERT_TRUE(notice) << "no notice";
-  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(notice) == IDC_BTN_OK; })) << "focus on " << FocusedId(notice);
+  HWND notice = nullptr;
+  ASSERT_NO_FATAL_FAILURE(notice = TabOntoAndPress(IDC_BTN_INSTALL)) << "no notice";
   EXPECT_EQ(TabWalk(notice, 2, false), (std::vector<int>{IDC_BTN_CLOSE, IDC_BTN_OK}));
   ExpectNames(notice, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"},
                        {IDC_BTN_OK, L"OK", L"\x786E\x5B9A"},

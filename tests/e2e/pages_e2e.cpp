@@ -1,6 +1,6 @@
 // The pages and prompts of the real program in a scratch package folder, driven with the mouse:
 // which page shows in which run mode, what Install Now checks and in which order, the licence
-// link, the exit prompt, and screenshots of each screen.
+// link, the exit prompt, with a screenshot of each screen, named after the system's language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +23,32 @@ using e2e::WaitForPrompt;
 // copy of the title otherwise, which a rich edit never sets.
 int TextLength(HWND control) { return static_cast<int>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)); }
 
+// The screenshots of one run of the tests are named after the system's language ("en", "zh"), so
+// the runs under other languages keep theirs.
+bool Chinese() { return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804; }
+
+// Saves what the window shows, once painted, as gallery_<name>_<language>.png.
+bool Shoot(HWND window, const wchar_t* name) {
+  return e2e::SaveScreenshot(window, std::wstring(L"gallery_") + name + L"_" + (Chinese() ? L"zh" : L"en"));
+}
+
+// A text of the program as the system's language shows it.
+std::wstring Shown(const wchar_t* english) {
+  static const struct {
+    const wchar_t* english;
+    const wchar_t* chinese;
+  } kTexts[] = {
+      {L"Please insert the network adapter!", L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"},
+      {L"Please read and agree to the agreement!",
+       L"\x8BF7\x9605\x8BFB\x5E76\x540C\x610F\x8BB8\x53EF\x534F\x8BAE\xFF01"},
+      {L"Sure to exit?", L"\x786E\x5B9A\x8981\x9000\x51FA\x5417\xFF1F"},
+  };
+  if (Chinese())
+    for (const auto& text : kTexts)
+      if (std::wstring(text.english) == english) return text.chinese;
+  return english;
+}
+
 const char* const kNoAdapter = "USB\\VID_FFFF&PID_FFFE\r\n";
 const char* const kWineAdapter = "USB\\VID_FFFF&PID_FFFE\r\nROOT\\WINE\\WINEBUS\r\n";
 
@@ -31,7 +57,10 @@ TEST(Pages, FirstPageOfEachRunMode) {
     const wchar_t* arguments;
     int shownId;   // a control of the page that shows
     int hiddenId;  // and of the one that does not
-  } cases[] = {{L"-i", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL}, {L"-u", IDC_BTN_UNINSTALL_CANCEL, IDC_BTN_INSTALL}, {L"", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL}};
+    const wchar_t* shot;
+  } cases[] = {{L"-i", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL, L"install_options"},
+               {L"-u", IDC_BTN_UNINSTALL_CANCEL, IDC_BTN_INSTALL, L"uninstall_confirmation"},
+               {L"", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
     CRun run(c.arguments);
@@ -46,6 +75,9 @@ TEST(Pages, FirstPageOfEachRunMode) {
     ::MapWindowPoints(nullptr, run.Main(), reinterpret_cast<POINT*>(&page), 2);
     EXPECT_EQ(page.left, 1);
     EXPECT_EQ(page.top, 38);
+    if (c.shot) {
+      EXPECT_TRUE(Shoot(run.Main(), c.shot));
+    }
   }
 }
 
@@ -90,7 +122,10 @@ TEST(Pages, InstallNowChecksTheAdapterThenTheAgreement) {
     ClickOn(::GetDlgItem(page, IDC_BTN_INSTALL));
     HWND notice = WaitForPrompt(run.Main(), IDC_LBL_NOTICE);
     ASSERT_TRUE(notice);
-    EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, IDC_LBL_NOTICE)), c.notice);
+    EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, IDC_LBL_NOTICE)), Shown(c.notice));
+    if (&c == &cases[0]) {
+      EXPECT_TRUE(Shoot(notice, L"notice"));
+    }
     ClickOn(::GetDlgItem(notice, IDC_BTN_OK));
     EXPECT_TRUE(NoPrompt(run.Main())) << "one notice only";
     EXPECT_TRUE(Visible(page)) << "the page stays as it was";
@@ -116,7 +151,10 @@ TEST(Pages, LicenceLinkTicksTheBoxOnlyOnAccept) {
     HWND licence = WaitForPrompt(run.Main(), IDC_EDIT_LICENSE);
     ASSERT_TRUE(licence);
     HWND text = ::GetDlgItem(licence, IDC_EDIT_LICENSE);
-    EXPECT_GT(TextLength(text), 100) << "the English licence";
+    EXPECT_GT(TextLength(text), 100) << "the licence of the system's language";
+    if (&s == &steps[0]) {
+      EXPECT_TRUE(Shoot(licence, L"licence"));
+    }
     EXPECT_TRUE(::GetWindowLongPtrW(text, GWL_STYLE) & ES_READONLY);
     ClickOn(::GetDlgItem(licence, s.button));
     EXPECT_TRUE(NoPrompt(run.Main()));
@@ -162,7 +200,8 @@ TEST(Pages, ExitPromptAnswers) {
   ClickOn(::GetDlgItem(run.Main(), IDC_BTN_CLOSE));
   HWND prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, IDC_LBL_EXIT_QUESTION)), L"Sure to exit?");
+  EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, IDC_LBL_EXIT_QUESTION)), Shown(L"Sure to exit?"));
+  EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
   // Escape and Enter leave it open.
   for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
     ::SetForegroundWindow(prompt);
@@ -198,52 +237,5 @@ TEST(Pages, UninstallCancelEndsWithoutAsking) {
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
 }
 
+
 }  // namespace
-
-// ---- The gallery: every screen of the real program, in the system's language ----------------
-
-// "en" or "zh": the screenshots of one run of the test set, named after its language.
-std::wstring LanguageTag() {
-  return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804 ? L"zh" : L"en";
-}
-
-bool Shoot(HWND window, const wchar_t* name) {
-  return e2e::SaveScreenshot(window, std::wstring(L"gallery_") + name + L"_" + LanguageTag());
-}
-
-TEST(Gallery, InstallOptionsNoticeLicenceAndExitPrompt) {
-  CRun run;
-  ASSERT_TRUE(run.Package().WriteFile(L"Setting\\HWID.ini", kNoAdapter));
-  ASSERT_TRUE(run.Up());
-  HWND page = Page(run.Main(), IDC_BTN_INSTALL);
-  EXPECT_TRUE(Shoot(run.Main(), L"install_options"));
-
-  ClickOn(::GetDlgItem(page, IDC_BTN_INSTALL));
-  HWND notice = WaitForPrompt(run.Main(), IDC_LBL_NOTICE);
-  ASSERT_TRUE(notice);
-  EXPECT_TRUE(Shoot(notice, L"notice"));
-  ClickOn(::GetDlgItem(notice, IDC_BTN_OK));
-  ASSERT_TRUE(NoPrompt(run.Main()));
-
-  ClickOn(::GetDlgItem(page, IDC_LBL_AGREEMENT));
-  HWND licence = WaitForPrompt(run.Main(), IDC_EDIT_LICENSE);
-  ASSERT_TRUE(licence);
-  EXPECT_TRUE(Shoot(licence, L"licence"));
-  ClickOn(::GetDlgItem(licence, IDC_BTN_LICENSE_CANCEL));
-  ASSERT_TRUE(NoPrompt(run.Main()));
-
-  ClickOn(::GetDlgItem(run.Main(), IDC_BTN_CLOSE));
-  HWND prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
-  ASSERT_TRUE(prompt);
-  EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
-  ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
-  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
-}
-
-TEST(Gallery, UninstallConfirmation) {
-  CRun run(L"-u");
-  ASSERT_TRUE(run.Up());
-  EXPECT_TRUE(Visible(Page(run.Main(), IDC_BTN_UNINSTALL_CANCEL)));
-  EXPECT_TRUE(Shoot(run.Main(), L"uninstall_confirmation"));
-}
-

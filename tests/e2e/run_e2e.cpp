@@ -108,6 +108,12 @@ bool WaitForLook(CRun& run, bool install, Look look, DWORD milliseconds) {
   return WaitFor([&] { return LookOf(run.Main(), install) == look; }, milliseconds);
 }
 
+// The user begins the operation of the page shown: Install Now, or Uninstall.
+void ClickOperation(CRun& run, bool install) {
+  ClickOn(install ? ::GetDlgItem(Page(run.Main(), kInstallNow), kInstallNow)
+                  : ::GetDlgItem(Page(run.Main(), kUninstallCancel), kUninstall));
+}
+
 // The exit prompt through the main window's close button, answered with OK or Cancel.
 void AnswerExitPrompt(CRun& run, bool confirm) {
   ClickOn(::GetDlgItem(run.Main(), kClose));
@@ -499,8 +505,7 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
     HANDLE engine = scene.WaitForEngine();
     ASSERT_TRUE(engine) << "the engine does not run";
@@ -577,8 +582,7 @@ TEST(Run, EngineMisbehaviours) {
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
     if (c.finishes) {
       ASSERT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout));
@@ -645,8 +649,7 @@ TEST(Run, EngineLaunch) {
     }
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     if (c.notice) {
       HWND notice = WaitForWindowWith(*run, kNotice);
       ASSERT_TRUE(notice) << "no notice";
@@ -711,8 +714,7 @@ TEST(Run, RunningProductIsStoppedFirst) {
       ASSERT_TRUE(running);
       EXPECT_FALSE(Ended(running, 0));
     }
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     if (running) {
       DWORD code = 99;
       EXPECT_TRUE(Ended(running, kRunTimeout, &code)) << "the running copy is stopped";

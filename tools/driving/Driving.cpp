@@ -129,14 +129,16 @@ void PressKey(WORD vk, bool shift) {
 
 void Pump(DWORD milliseconds) {
   const DWORD start = ::GetTickCount();
-  do {
+  for (;;) {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }
-    if (milliseconds) ::Sleep(5);
-  } while (::GetTickCount() - start < milliseconds);
+    const DWORD elapsed = ::GetTickCount() - start;
+    if (elapsed >= milliseconds) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+  }
 }
 
 namespace {

@@ -65,6 +65,8 @@ class CProcess {
 
 // The ids of the running processes whose executable is named `name` (any case).
 std::vector<DWORD> ProcessesNamed(const std::wstring& name);
+// The ids of the threads of process `pid`.
+std::vector<DWORD> ThreadsOf(DWORD pid);
 // Ends every process named `name` and waits for each to be gone.
 void StopProcessesNamed(const std::wstring& name);
 

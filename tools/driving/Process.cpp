@@ -47,15 +47,37 @@ void CProcess::Kill() {
   m_process.Reset();
 }
 
-std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
+namespace {
+
+// The system's snapshot of its processes or threads, walked with `first` and `next`; `take`
+// gives the id an entry adds, 0 for none.
+template <typename Entry, typename Take>
+std::vector<DWORD> Snapshot(DWORD what, BOOL(WINAPI* first)(HANDLE, Entry*), BOOL(WINAPI* next)(HANDLE, Entry*),
+                            Take take) {
   std::vector<DWORD> ids;
-  fw::CFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  fw::CFileHandle snapshot(::CreateToolhelp32Snapshot(what, 0));
   if (!snapshot) return ids;
-  PROCESSENTRY32W entry{};
+  Entry entry{};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry))
-    if (::lstrcmpiW(entry.szExeFile, name.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+  for (BOOL more = first(snapshot.Get(), &entry); more; more = next(snapshot.Get(), &entry))
+    if (const DWORD id = take(entry)) ids.push_back(id);
   return ids;
+}
+
+}  // namespace
+
+std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
+  return Snapshot<PROCESSENTRY32W>(TH32CS_SNAPPROCESS, &::Process32FirstW, &::Process32NextW,
+                                   [&](const PROCESSENTRY32W& entry) -> DWORD {
+                                     return ::lstrcmpiW(entry.szExeFile, name.c_str()) == 0 ? entry.th32ProcessID : 0;
+                                   });
+}
+
+std::vector<DWORD> ThreadsOf(DWORD pid) {
+  return Snapshot<THREADENTRY32>(TH32CS_SNAPTHREAD, &::Thread32First, &::Thread32Next,
+                                 [&](const THREADENTRY32& entry) -> DWORD {
+                                   return entry.th32OwnerProcessID == pid ? entry.th32ThreadID : 0;
+                                 });
 }
 
 void StopProcessesNamed(const std::wstring& name) {
