@@ -50,7 +50,7 @@ function(installui_add_gtest_entries target)
     if(ARG_PER STREQUAL "suite")
       list(JOIN cases_${suite} ":" filter)
       list(LENGTH cases_${suite} count)
-      math(EXPR limit "${ARG_TIMEOUT} * ${count}")
+      math(EXPR limit "${ARG_TIMEOUT} * ${count} + 30")  # the program ends an overrunning case first
       list(APPEND entries "${suite}|${filter}|${limit}")
     else()
       foreach(pattern IN LISTS cases_${suite})
