@@ -72,7 +72,7 @@ void CInstallWalk::Step(const char* what) { say("walk: " + std::to_string(++m_st
 
 bool CInstallWalk::At(Scene scene, const char* name, HWND window, const CPageView& view) {
   WaitForPaint(window);
-  m_observer({scene, name, window, view});
+  m_observer({*this, scene, name, window, view});
   return true;
 }
 

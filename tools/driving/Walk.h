@@ -39,6 +39,7 @@ enum class Scene {
 class CInstallWalk {
  public:
   struct CAt {
+    const CInstallWalk& walk;
     Scene scene;
     const char* name;  // "install_working"
     HWND window;

@@ -123,10 +123,10 @@ class CShots {
 // --- The walk ----------------------------------------------------------------------------------
 
 // What each scene shows besides its screenshot: the record, and the installed files once there.
-void Narrate(const drive::CInstallWalk& walk, const drive::CInstallWalk::CAt& at, CShots& shots) {
+void Narrate(const drive::CInstallWalk::CAt& at, CShots& shots) {
   using drive::Scene;
   shots.Take(at.window, at.name);
-  const CProduct& product = walk.Product();
+  const CProduct& product = at.walk.Product();
   switch (at.scene) {
     case Scene::InstallOptions:
     case Scene::InstallWorking:
@@ -134,12 +134,12 @@ void Narrate(const drive::CInstallWalk& walk, const drive::CInstallWalk::CAt& at
       break;
     case Scene::InstallFinished:
       SayRecord(product);
-      SayFiles(walk.InstallDir());
+      SayFiles(at.walk.InstallDir());
       break;
     case Scene::UninstallFinished: {
       SayRecord(product);
-      SayFiles(walk.InstallDir());
-      const std::wstring dir = walk.InstallDir();
+      SayFiles(at.walk.InstallDir());
+      const std::wstring dir = at.walk.InstallDir();
       const std::wstring companyDir = dir.substr(0, dir.find_last_of(L'\\'));
       Say("      company folder %s: %s", Utf8(companyDir).c_str(), drive::Exists(companyDir) ? "kept" : "removed");
       const bool running = !drive::ProcessesNamed(product.ProgramFile()).empty();
@@ -152,9 +152,7 @@ void Narrate(const drive::CInstallWalk& walk, const drive::CInstallWalk::CAt& at
 }
 
 bool Walk(const std::wstring& package, CShots& shots) {
-  drive::CInstallWalk* self = nullptr;
-  drive::CInstallWalk walk(package, [&](const drive::CInstallWalk::CAt& at) { Narrate(*self, at, shots); });
-  self = &walk;
+  drive::CInstallWalk walk(package, [&](const drive::CInstallWalk::CAt& at) { Narrate(at, shots); });
   walk.say = [](const std::string& line) { Say("%s", line.c_str()); };
   const CProduct& product = walk.Product();
   Say("walk: product %s, main window \"%s\", package %s", Utf8(product.company + L"\\" + product.product).c_str(),
