@@ -334,6 +334,8 @@ void ChooseFolder(CRun& run, const std::wstring& folder) {
   ClickOn(::GetDlgItem(Page(run.Main(), kInstallNow), kChooseDir));
   HWND browser = WaitForWindowWith(run, IDOK);
   ASSERT_TRUE(browser) << "no folder browser";
+  // Its tree filled and drawn: a selection asked for earlier gives way to the initial one.
+  ASSERT_TRUE(drive::WaitForPaint(browser));
   HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, run.App().Pid());
   ASSERT_TRUE(process);
   const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
