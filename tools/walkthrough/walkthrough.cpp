@@ -12,7 +12,6 @@
 //
 // Exit code 0 when every step happened, 1 with a "walk: FAILED" line naming the one that did not.
 #include <windows.h>
-#include <setupapi.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -23,6 +22,7 @@
 
 #include "Driving.h"
 #include "Walk.h"
+#include "pages/AdapterCheck.h"
 
 namespace {
 
@@ -43,16 +43,9 @@ void Say(const char* format, ...) {
 
 // The instance ID of the first device present on this machine, as the adapter check sees them.
 std::string PresentDeviceId() {
-  HDEVINFO set = ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
-  if (set == INVALID_HANDLE_VALUE) return {};
-  std::string id;
-  SP_DEVINFO_DATA device{};
-  device.cbSize = sizeof(device);
-  char buffer[512];
-  for (DWORD i = 0; id.empty() && ::SetupDiEnumDeviceInfo(set, i, &device); ++i)
-    if (::SetupDiGetDeviceInstanceIdA(set, &device, buffer, sizeof(buffer), nullptr)) id = buffer;
-  ::SetupDiDestroyDeviceInfoList(set);
-  return id;
+  for (const std::wstring& id : ListPresentDeviceInstanceIds())
+    if (!id.empty()) return Utf8(id);
+  return {};
 }
 
 bool PrepareAdapterList(const std::wstring& package) {
