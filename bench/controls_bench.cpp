@@ -7,22 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
+#include "Driving.h"
 #include "controls/ImagePng.h"
 #include "controls/TButtonPng.h"
 #include "controls/WindowDpi.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
-}
+// Microseconds.
+double Now() { return NowMs() * 1000.0; }
 
 void Print(const char* what, std::vector<double> us) {
   std::sort(us.begin(), us.end());
@@ -33,10 +27,7 @@ void Print(const char* what, std::vector<double> us) {
 }
 
 std::wstring SkinFile(const char* name) {
-  std::string unix = std::string(BENCH_SOURCE_DIR) + "/package/Skin/" + name;
-  std::wstring path = L"Z:";
-  for (char c : unix) path += static_cast<wchar_t>(c == '/' ? '\\' : c);
-  return path;
+  return drive::FromUnixPath((std::string(BENCH_SOURCE_DIR) + "/package/Skin/" + name).c_str());
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // and how much processor time playing them costs. Prints only; never fails on time.
 #include <windows.h>
 #include <objbase.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 
+#include "Driving.h"
 #include "controls/TPicture.h"
 
 namespace {
@@ -17,8 +17,7 @@ const char* const ANIMATIONS[] = {"install_process.gif", "uninstall_process.gif"
 constexpr int LOAD_ROUNDS = 20;
 
 std::wstring SkinFile(const char* name) {
-  const std::string path = std::string(BENCH_SOURCE_DIR) + "/package/Skin/" + name;
-  return std::wstring(path.begin(), path.end());
+  return drive::FromUnixPath((std::string(BENCH_SOURCE_DIR) + "/package/Skin/" + name).c_str());
 }
 
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
@@ -37,30 +36,11 @@ double CpuSeconds(HANDLE hThread) {
 }
 
 std::set<DWORD> ThreadsOfThisProcess() {
-  std::set<DWORD> ids;
-  fw::CFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  if (!snapshot) return ids;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Thread32First(snapshot.Get(), &entry); more; more = ::Thread32Next(snapshot.Get(), &entry))
-    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
-  return ids;
+  const std::vector<DWORD> ids = drive::ThreadsOf(::GetCurrentProcessId());
+  return std::set<DWORD>(ids.begin(), ids.end());
 }
 
-// Runs the message loop for the given time, so the control paints what the thread draws.
-void Pump(DWORD milliseconds) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    const DWORD elapsed = ::GetTickCount() - start;
-    if (elapsed >= milliseconds) return;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
-}
+using drive::Pump;
 
 }  // namespace
 

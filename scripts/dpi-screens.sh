@@ -11,6 +11,9 @@ dpis=${INSTALLUI_DPIS:-96 120 144 192}
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh" "$build" "$build/dpi-prefix"
 status=0
+# The tests that shoot every page and prompt, with their checks against the references.
+screens="Gallery.*:DisplayScale*:Pages.FirstPageOfEachRunMode:Pages.InstallNowChecksTheAdapterThenTheAgreement"
+screens+=":Pages.LicenceLinkTicksTheBoxOnlyOnAccept:Pages.ExitPromptAnswers"
 for dpi in $dpis; do
   "$INSTALLUI_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -k >/dev/null 2>&1; wineserver -w
@@ -21,7 +24,7 @@ for dpi in $dpis; do
     rm -f "$build"/screenshots/gallery_*.png
     log=$(mktemp)
     INSTALLUI_SCREEN_DPI=$dpi LC_ALL=$locale "$INSTALLUI_WINE" "$build/tests/e2e/e2e_tests.exe" \
-      --gtest_filter="${INSTALLUI_DPI_TESTS:-Gallery.*:DisplayScale*}" >"$log" 2>&1 || status=1
+      --gtest_filter="${INSTALLUI_DPI_TESTS:-$screens}" >"$log" 2>&1 || status=1
     grep -v '^\[       OK\|^\[ RUN' "$log"
     rm -f "$log"
     mkdir -p "$build/screenshots/dpi$dpi"

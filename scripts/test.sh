@@ -22,7 +22,8 @@ cmake --build build/host
 configure_windows build/win i686
 [ "$INSTALLUI_WIN_ARCH" = x86_64 ] && configure_windows build/win64 x86_64
 
-ctest --test-dir build/host --output-on-failure
+# Native and independent of each other: two at a time (the fuzz targets take most of it).
+ctest --test-dir build/host --output-on-failure -j2
 if [ "$INSTALLUI_WIN_ARCH" = x86_64 ]; then
   # The shipped 32-bit program, checked without running it.
   ctest --test-dir build/win --output-on-failure -L static

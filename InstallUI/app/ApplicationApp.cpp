@@ -12,6 +12,7 @@
 #include "framework/Format.h"
 #include "framework/Handles.h"
 #include "framework/StartTrace.h"
+#include "framework/System.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -34,8 +35,6 @@ std::wstring OwnFileVersion() {
   return std::wstring();
 }
 
-bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 }  // namespace
 
 std::wstring FullPathName(const std::wstring& name) {
@@ -46,6 +45,12 @@ std::wstring FullPathName(const std::wstring& name) {
   if (length == 0 || length >= needed) return std::wstring();
   path.resize(length);
   return path;
+}
+
+std::wstring OwnModulePath() {
+  return QueryGrowingText([](wchar_t* buffer, unsigned long capacity) -> unsigned long {
+    return ::GetModuleFileNameW(nullptr, buffer, capacity);
+  });
 }
 
 CApplicationApp::CApplicationApp(MainWindowRun runMainWindow) : m_pfnRunMainWindow(runMainWindow) {
@@ -136,10 +141,10 @@ void CApplicationApp::LogStart() {
   RunLog(L"Application.exe %ls, %ls", OwnFileVersion().c_str(), ::GetCommandLineW());
   RunLog(L"system: version code %d, 64-bit host: %ls", m_systemInfo.m_nOsVersion, RunLogYesNo(m_systemInfo.m_bWow64));
   const std::wstring settings = m_strExeDir + L"Setting\\Setting.ini";
-  RunLog(L"settings: %ls%ls", settings.c_str(), FileExists(settings) ? L"" : L" (not found: built-in defaults)");
+  RunLog(L"settings: %ls%ls", settings.c_str(), fw::FileExists(settings) ? L"" : L" (not found: built-in defaults)");
   RunLog(L"language: %ls (language id 0x%04X), catalogue %ls%ls", m_language.m_strLanguageName.c_str(),
          static_cast<unsigned>(m_language.m_wLanguageId), g_strLanguageFile.c_str(),
-         FileExists(g_strLanguageFile) ? L"" : L" (not found: English texts)");
+         fw::FileExists(g_strLanguageFile) ? L"" : L" (not found: English texts)");
   RunLog(L"installation directory offered: %ls; temporary folder: %ls", m_strInstallDir.c_str(), m_strTempDir.c_str());
   if (!m_bUnattendedSwitches) {
     RunLog(L"unattended switches: off (setting unattended_switches)");
@@ -154,9 +159,7 @@ void CApplicationApp::LogStart() {
 
 BOOL CApplicationApp::InitDirectories() {
   // However long the path: a cut one would name some other folder.
-  m_strExeDir = ExecutableFolder(QueryGrowingText([](wchar_t* buffer, unsigned long capacity) -> unsigned long {
-    return ::GetModuleFileNameW(nullptr, buffer, capacity);
-  }));
+  m_strExeDir = ExecutableFolder(OwnModulePath());
 
   wchar_t programFiles[fw::kPathCapacity] = {};
   if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles)))
@@ -173,9 +176,9 @@ BOOL CApplicationApp::InitDirectories() {
 BOOL CApplicationApp::IsInstalled() {
   std::wstring keyPath =
       fw::FormatBounded(fw::kPathCapacity, L"SOFTWARE\\%ls\\%ls", m_strRegCompany.c_str(), m_strRegProduct.c_str());
-  HKEY raw = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) return FALSE;
-  fw::CRegKey key(raw);
+  fw::CRegKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    return FALSE;
 
   // Room for the 259 characters and terminator the record's writer allows.
   wchar_t data[fw::kPathCapacity] = {};

@@ -104,3 +104,6 @@ extern CApplicationApp theApp;
 
 // `name` made absolute against the current folder; empty when the system cannot.
 std::wstring FullPathName(const std::wstring& name);
+
+// The full path of the running executable, however long; empty when the system cannot say.
+std::wstring OwnModulePath();

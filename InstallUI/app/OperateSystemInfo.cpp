@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/VersionCode.h"
+#include "framework/System.h"
 
 static_assert(sizeof(bool) == 1, "m_bWow64 is an 8-bit flag");
 static_assert(sizeof(OSVERSIONINFOW) == 276, "the basic version record");
@@ -33,10 +34,7 @@ COperateSystemInfo::COperateSystemInfo() {
 COperateSystemInfo::~COperateSystemInfo() = default;
 
 int COperateSystemInfo::GetOsVersionCode() {
-  OSVERSIONINFOW info;
-  ZeroMemory(&info, sizeof(info));
-  info.dwOSVersionInfoSize = sizeof(info);
-  // A failed query leaves the record zeroed, which classifies as "other".
-  GetVersionExW(&info);
+  // A failed query gives a zeroed record, which classifies as "other".
+  const OSVERSIONINFOW info = fw::QuerySystemVersion();
   return ClassifyOsVersion(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion, m_bWow64);
 }

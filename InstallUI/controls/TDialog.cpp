@@ -5,19 +5,10 @@
 #include "controls/FocusCue.h"
 #include "controls/WindowDpi.h"
 #include "framework/StartTrace.h"
+#include "framework/System.h"
 
 bool IsNt5x() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
-  static_assert(sizeof(OSVERSIONINFOW) == 276, "the version query needs the plain structure");
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-  if (!::GetVersionExW(&info)) return false;
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+  const OSVERSIONINFOW info = fw::QuerySystemVersion();
   return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5;
 }
 

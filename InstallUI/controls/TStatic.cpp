@@ -32,19 +32,25 @@ void CTStatic::HandFont(HFONT font) {
   if (held && held == m_pFont.Get() && held != font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+void CTStatic::HandOverFont() {
+  // The window's DPI has changed: the font follows it before this paint uses it.
+  if (WindowDpi(m_hWnd) != m_nFontDpi) SetTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace);
+  // Without a redraw: this runs inside the paint.
+  const WPARAM font = reinterpret_cast<WPARAM>(m_pFont.Get());
+  if (m_pFont && m_hWnd && static_cast<WPARAM>(SendMessage(WM_GETFONT)) != font) SendMessage(WM_SETFONT, font, FALSE);
+}
+
+LRESULT CTStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  HandOverFont();
+  bHandled = FALSE;  // the standard control paints
+  return 0;
+}
+
 LRESULT CTStatic::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&) {
   HDC dc = reinterpret_cast<HDC>(wParam);
   ::SetTextColor(dc, m_clrText);
-  // The window's DPI has changed: the font follows it before this paint uses it.
-  const int dpi = WindowDpi(m_hWnd);
-  if (dpi != m_nFontDpi) SetTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace);
-  if (m_pFont) {
-    ::SelectObject(dc, m_pFont.Get());
-    // Some static controls select their own font after this message; give them ours too,
-    // without a redraw (this is the paint).
-    WPARAM font = reinterpret_cast<WPARAM>(m_pFont.Get());
-    if (m_hWnd && static_cast<WPARAM>(SendMessage(WM_GETFONT)) != font) SendMessage(WM_SETFONT, font, FALSE);
-  }
+  // A paint that did not come through WM_PAINT (a parent's own drawing of the control).
+  HandOverFont();
   if (IsHighContrast()) {
     // The system's colours over a face of their own, readable whatever the skin shows.
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));

@@ -25,11 +25,16 @@ class CTStatic : public fw::CStatic {
   int m_nFontDpi = 96;  // the DPI m_pFont was made for
 
   BEGIN_MSG_MAP(CTStatic)
+    MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_PRINTCLIENT, OnPaint)
     REFLECTED_MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColor)
   END_MSG_MAP()
 
  private:
   // Gives the control `font` in place of ours, when it holds ours.
   void HandFont(HFONT font);
+  // The standard control draws with the font it holds: ours, handed over before it paints.
+  void HandOverFont();
+  LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&);
 };

@@ -21,14 +21,13 @@ std::wstring RecordKeyPath(const wchar_t* software) {
 BOOL WriteInstallRecord() {
   std::wstring data = theApp.m_strInstallDir.substr(0, fw::kPathCapacity - 1);
   const std::wstring where = L"HKLM\\" + RecordKeyPath(L"Software") + L" value " + theApp.m_strRegInstallDirValue;
-  HKEY raw = nullptr;
+  fw::CRegKey key;
   LONG status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, RecordKeyPath(L"Software").c_str(), 0, nullptr,
-                                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &raw, nullptr);
+                                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
   if (status != ERROR_SUCCESS) {
     RunLogFailure(L"writing the installation record " + where, static_cast<DWORD>(status));
     return FALSE;
   }
-  fw::CRegKey key(raw);
   DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
   status = ::RegSetValueExW(key.Get(), theApp.m_strRegInstallDirValue.c_str(), 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(data.c_str()), bytes);
@@ -42,12 +41,9 @@ BOOL WriteInstallRecord() {
 
 BOOL DeleteInstallRecord(std::wstring valueName) {
   const std::wstring where = L"HKLM\\" + RecordKeyPath(L"SOFTWARE") + L" value " + valueName;
-  HKEY raw = nullptr;
-  LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, RecordKeyPath(L"SOFTWARE").c_str(), 0, KEY_ALL_ACCESS, &raw);
-  if (status == ERROR_SUCCESS) {
-    fw::CRegKey key(raw);
-    status = ::RegDeleteValueW(key.Get(), valueName.c_str());
-  }
+  fw::CRegKey key;
+  LONG status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, RecordKeyPath(L"SOFTWARE").c_str(), 0, KEY_ALL_ACCESS, key.Receive());
+  if (status == ERROR_SUCCESS) status = ::RegDeleteValueW(key.Get(), valueName.c_str());
   if (status != ERROR_SUCCESS) {
     RunLogFailure(L"deleting the installation record " + where, static_cast<DWORD>(status));
     return FALSE;
@@ -59,9 +55,8 @@ BOOL DeleteInstallRecord(std::wstring valueName) {
 BOOL IsDirectoryNamed(std::wstring path, std::wstring name) {
   if (!leftovers::LastComponentIs(path, name)) return FALSE;
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return FALSE;
-  ::FindClose(search);
+  fw::CFindHandle search(::FindFirstFileW(path.c_str(), &found));
+  if (!search) return FALSE;
   return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? TRUE : FALSE;
 }
 

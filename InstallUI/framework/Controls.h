@@ -21,22 +21,6 @@ class CButton : public CWnd {
 
 class CStatic : public CWnd {};
 
-class CComboBox : public CWnd {
- public:
-  int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
-  int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-  int SetCurSel(int index) const { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
-  int AddString(const std::wstring& text) const {
-    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
-  }
-  int InsertString(int index, const std::wstring& text) const {
-    return static_cast<int>(
-        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
-  }
-  int DeleteString(int index) const { return static_cast<int>(SendMessage(CB_DELETESTRING, static_cast<WPARAM>(index))); }
-  std::wstring GetItemText(int index) const;
-};
-
 class CRichEditCtrl : public CWnd {
  public:
   COLORREF SetBackgroundColor(COLORREF colour) const {

@@ -33,6 +33,13 @@ class CUniqueHandle {
     return handle;
   }
 
+  // Releases the held handle and lends its slot to a function that fills it through a raw
+  // out-parameter: RegOpenKeyExW(..., key.Receive()).
+  T* Receive() {
+    Reset();
+    return &m_h;
+  }
+
   // Releases the held handle (if any) and takes the new one.
   void Reset(T handle = Traits::Invalid()) {
     if (m_h != Traits::Invalid() && m_h != handle) Traits::Close(m_h);
@@ -50,6 +57,10 @@ struct KernelHandleTraits {
 struct FileHandleTraits {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE h) { ::CloseHandle(h); }
+};
+struct FindTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) { ::FindClose(h); }
 };
 struct RegKeyTraits {
   static HKEY Invalid() { return nullptr; }
@@ -85,6 +96,8 @@ struct MenuTraits {
 using CHandle = CUniqueHandle<HANDLE, KernelHandleTraits>;
 // CreateFile reports failure as INVALID_HANDLE_VALUE, not null.
 using CFileHandle = CUniqueHandle<HANDLE, FileHandleTraits>;
+// FindFirstFile's search, closed with FindClose.
+using CFindHandle = CUniqueHandle<HANDLE, FindTraits>;
 using CRegKey = CUniqueHandle<HKEY, RegKeyTraits>;
 using CBitmap = CUniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using CFont = CUniqueHandle<HFONT, GdiObjectTraits<HFONT>>;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Driving.h"
 #include "PngWriter.h"
 #include "app/ApplicationApp.h"
 #include "driver/ApplicationDlg.h"
@@ -20,17 +21,7 @@
 
 namespace {
 
-void Pump(DWORD milliseconds) {
-  const DWORD start = ::GetTickCount();
-  do {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(5);
-  } while (::GetTickCount() - start < milliseconds);
-}
+using drive::Pump;
 
 struct CShot {
   std::wstring screen;
@@ -187,7 +178,7 @@ class CPreview {
   }
 
   void Take(HWND window, const std::wstring& screen) {
-    CShot shot{screen, CaptureWindow(window)};
+    CShot shot{screen, drive::CPixels(window, drive::Area::Window).Bitmap()};
     const std::wstring path = m_out + screen + L"_" + m_language.name + L".png";
     if (!shot.bitmap || !SaveBitmapAsPng(shot.bitmap.Get(), path))
       m_findings.Error(L"Application.exe", 0, L"the preview cannot write " + path, L"that screen is not shown");

@@ -4,32 +4,16 @@
 #include <setupapi.h>
 
 #include "framework/Format.h"
+#include "app/ApplicationApp.h"
 #include "framework/Handles.h"
 #include "framework/SystemLibrary.h"
+#include "framework/System.h"
 #include "pages/HardwareIdList.h"
 
 namespace {
 
 // A list file this large is not a list of adapters; what lies beyond is not read.
 constexpr DWORD kListReadLimit = 16u << 20;
-
-// The path when it fits a path buffer; a path that would be cut is treated as not found.
-bool Exists(const std::wstring& path) {
-  return path.size() < fw::kPathCapacity && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::vector<unsigned char> ReadListFile(const std::wstring& path) {
-  std::vector<unsigned char> bytes;
-  fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return bytes;
-  unsigned char chunk[4096];
-  DWORD got = 0;
-  while (bytes.size() < kListReadLimit && ::ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  if (bytes.size() > kListReadLimit) bytes.resize(kListReadLimit);
-  return bytes;
-}
 
 // The device functions, bound at the first check: nothing needs the library before a click on
 // Install Now, so the start does not load it.
@@ -44,6 +28,18 @@ struct CDeviceApi {
   DestroyListFn destroyList = fw::SystemFunction<DestroyListFn>(L"setupapi.dll", "SetupDiDestroyDeviceInfoList");
   bool Complete() const { return getClassDevs && enumDeviceInfo && getInstanceId && destroyList; }
 };
+
+const CDeviceApi& DeviceApi() {
+  static const CDeviceApi api;
+  return api;
+}
+
+// A set is only ever made once the library is bound.
+struct DeviceInfoSetTraits {
+  static HDEVINFO Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HDEVINFO set) { DeviceApi().destroyList(set); }
+};
+using CDeviceInfoSet = fw::CUniqueHandle<HDEVINFO, DeviceInfoSetTraits>;
 
 // The device's instance ID; empty when it cannot be read.
 std::wstring InstanceId(const CDeviceApi& api, HDEVINFO set, SP_DEVINFO_DATA& device) {
@@ -63,15 +59,14 @@ std::wstring InstanceId(const CDeviceApi& api, HDEVINFO set, SP_DEVINFO_DATA& de
 // library no device is present.
 template <typename Visit>
 void ForEachPresentDevice(Visit visit) {
-  static const CDeviceApi api;
+  const CDeviceApi& api = DeviceApi();
   if (!api.Complete()) return;
-  HDEVINFO set = api.getClassDevs(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
-  if (set == INVALID_HANDLE_VALUE) return;
+  const CDeviceInfoSet set(api.getClassDevs(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES));
+  if (!set) return;
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof(device);
-  for (DWORD index = 0; api.enumDeviceInfo(set, index, &device); ++index)
-    if (!visit(InstanceId(api, set, device))) break;
-  api.destroyList(set);
+  for (DWORD index = 0; api.enumDeviceInfo(set.Get(), index, &device); ++index)
+    if (!visit(InstanceId(api, set.Get(), device))) break;
 }
 
 }  // namespace
@@ -79,11 +74,8 @@ void ForEachPresentDevice(Visit visit) {
 CAdapterCheck::CAdapterCheck() { LoadHardwareIds(); }
 
 void CAdapterCheck::LoadHardwareIds() {
-  wchar_t path[fw::kPathCapacity] = {};
-  DWORD length = ::GetModuleFileNameW(nullptr, path, fw::kPathCapacity);
-  // A cut module path names some other file: no list.
-  if (length == 0 || length >= fw::kPathCapacity) return;
-  LoadHardwareIdsFor(std::wstring(path, length));
+  const std::wstring path = OwnModulePath();
+  if (!path.empty()) LoadHardwareIdsFor(path);
 }
 
 void CAdapterCheck::LoadHardwareIdsFor(const std::wstring& modulePath) {
@@ -92,12 +84,12 @@ void CAdapterCheck::LoadHardwareIdsFor(const std::wstring& modulePath) {
   if (slash == std::wstring::npos) return;
   const std::wstring dir = modulePath.substr(0, slash + 1);
   std::wstring list = dir + L"Setting\\HWID.ini";
-  if (!Exists(list)) {
+  if (!fw::FileExists(list)) {
     list = dir + L"HWID.ini";
-    if (!Exists(list)) return;
+    if (!fw::FileExists(list)) return;
   }
   m_strListFile = list;
-  std::vector<unsigned char> bytes = ReadListFile(list);
+  std::vector<unsigned char> bytes = fw::ReadFileBounded(list, kListReadLimit);
   m_hardwareIds = ParseHardwareIdList(bytes.data(), bytes.size());
 }
 

@@ -6,21 +6,13 @@
 
 #include "app/ApplicationApp.h"
 #include "framework/Format.h"
-#include "framework/Handles.h"
+#include "framework/System.h"
 #include "pages/LicenseText.h"
 
 std::wstring ReadLicenseText(const std::wstring& path) {
   // A path that would not fit a path buffer names some other file when cut: not found.
   if (path.empty() || path.size() >= fw::kPathCapacity) return std::wstring();
-  fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::wstring();
-  std::vector<unsigned char> bytes;
-  unsigned char chunk[16384];
-  DWORD got = 0;
-  while (bytes.size() < kLicenseReadLimit && ::ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  if (bytes.size() > kLicenseReadLimit) bytes.resize(kLicenseReadLimit);
+  const std::vector<unsigned char> bytes = fw::ReadFileBounded(path, kLicenseReadLimit);
   return LicenseTextFromBytes(bytes.data(), bytes.size());
 }
 

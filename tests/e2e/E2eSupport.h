@@ -1,5 +1,5 @@
-// Helpers for driving the program like a user: a scratch package folder, the program's
-// process, its windows, and screenshots of them.
+// What the end-to-end tests add to the driving library: a scratch package folder, the program
+// started in it with its main window up and painted, screenshots under <build>/screenshots.
 #pragma once
 
 #include <windows.h>
@@ -10,15 +10,21 @@
 #include <vector>
 
 #include "Driving.h"
-#include "framework/Handles.h"
 
 namespace e2e {
 
-// "/work/x" (the build tree as the host sees it) as a Windows path on Wine's Z: drive.
-std::wstring FromUnixPath(const char* path);
-
-bool CopyTree(const std::wstring& from, const std::wstring& to);
+inline std::wstring FromUnixPath(const char* path) { return drive::FromUnixPath(path); }
+using drive::ClickOn;
+using drive::CopyTree;
 using drive::DeleteTree;
+using drive::FindProcessWindow;
+using drive::Page;
+using drive::Prompts;
+using drive::Visible;
+using drive::WindowText;
+
+// One run of a program.
+using CAppProcess = drive::CProcess;
 
 // A copy of the built package folder in the temporary directory, removed at the end.
 class CScratchPackage {
@@ -34,47 +40,16 @@ class CScratchPackage {
   std::wstring m_dir;
 };
 
-// One run of the program.
-class CAppProcess {
- public:
-  CAppProcess() = default;
-  ~CAppProcess();
-  bool Start(const std::wstring& exe, const std::wstring& arguments = L"");
-  // The first visible top-level window of the process whose title ends with `suffix`.
-  HWND WaitForWindow(const wchar_t* suffix, DWORD milliseconds) const;
-  bool WaitForExit(DWORD milliseconds, DWORD* exitCode = nullptr) const;
-  void Kill();
-  DWORD Pid() const { return m_pid; }
-
- private:
-  fw::CHandle m_process;
-  DWORD m_pid = 0;
-};
-
-HWND FindProcessWindow(DWORD pid, const wchar_t* suffix);
-using drive::WindowText;
-
 // What the window shows on the screen, in window coordinates.
-class CWindowPixels {
+class CWindowPixels : public drive::CPixels {
  public:
-  explicit CWindowPixels(HWND hWnd);
-  CWindowPixels(const CWindowPixels&) = delete;
-  CWindowPixels& operator=(const CWindowPixels&) = delete;
-  int Width() const { return m_nWidth; }
-  int Height() const { return m_nHeight; }
-  COLORREF At(int x, int y) const;
-  // How many pixels of `area` match; `box` gets their bounding box (right < left when none).
-  int Count(const RECT& area, bool (*match)(COLORREF), RECT* box = nullptr) const;
+  explicit CWindowPixels(HWND hWnd) : drive::CPixels(hWnd) {}
   // Saves the pixels to <build>/screenshots/<name>.png.
   bool Save(const std::wstring& name) const;
-
- private:
-  fw::CMemoryCanvas m_canvas;
-  int m_nWidth = 0;
-  int m_nHeight = 0;
 };
 
-// Saves what the window shows on the screen to <build>/screenshots/<name>.png.
+// Waits until the window is painted, then saves what it shows on the screen to
+// <build>/screenshots/<name>.png.
 bool SaveScreenshot(HWND hWnd, const std::wstring& name);
 
 // ---- Driving the program like a user --------------------------------------------------------
@@ -99,21 +74,13 @@ class CScopedEnvironment {
 inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = kStepTimeout) {
   return drive::WaitFor(condition, milliseconds);
 }
-using drive::ClickOn;
 
-// The visible windows the main window owns: its prompts.
-std::vector<HWND> Prompts(HWND main);
-
-// The one open prompt that has a control `id` (1010: exit prompt, 1017: notice, 1023: licence).
+// The one open prompt that has a control `id` (IDC_LBL_EXIT_QUESTION: exit prompt,
+// IDC_LBL_NOTICE: notice, IDC_EDIT_LICENSE: licence).
 HWND WaitForPrompt(HWND main, int id);
 
 // No prompt open any more.
 bool NoPrompt(HWND main);
-
-// The page of the main window that holds control `id`.
-HWND Page(HWND main, int id);
-
-bool Visible(HWND window);
 
 // The program started from a package folder, with its main window up and painted.
 class CRun {

@@ -3,15 +3,16 @@
 // sees in each look checked on the screen. The engine is made slow (its behaviour file) so the
 // working look stays long enough to be seen and shot.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "E2eSupport.h"
 #include "ScreenCheck.h"
+#include "Walk.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ RECT InMain(HWND main, HWND control) {
 // What one progress page shows in one look: shot, then checked on the same pixels.
 void ShootAndCheck(HWND main, HWND page, int statusId, int doneId, bool finished, const wchar_t* name) {
   SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
-  ::Sleep(500);  // the animation's first frames
   HWND status = ::GetDlgItem(page, statusId);
   HWND done = ::GetDlgItem(page, doneId);
   e2e::CWindowPixels pixels(main);
@@ -74,55 +74,14 @@ void ShootAndCheck(HWND main, HWND page, int statusId, int doneId, bool finished
 // product folder, no running product program.
 class CProductCleanup {
  public:
-  explicit CProductCleanup(const std::wstring& package) {
-    const std::wstring ini = package + L"Setting\\Setting.ini";
-    m_key = L"Software\\" + Setting(ini, L"register_company") + L"\\" + Setting(ini, L"register_product");
-    m_value = Setting(ini, L"register_install_dir");
-    m_program = Setting(ini, L"program_name");
-  }
-  ~CProductCleanup() {
-    StopProgram();
-    wchar_t dir[MAX_PATH] = {};
-    DWORD size = sizeof(dir) - sizeof(wchar_t);
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, m_key.c_str(), m_value.c_str(), RRF_RT_REG_SZ, nullptr, dir, &size) ==
-        ERROR_SUCCESS) {
-      if (std::wstring(dir).size() > 3) e2e::DeleteTree(dir);
-      HKEY key = nullptr;
-      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, m_key.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-        ::RegDeleteValueW(key, m_value.c_str());
-        ::RegCloseKey(key);
-      }
-    }
-  }
-  const std::wstring& Program() const { return m_program; }
-  void StopProgram() const {
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
-      if (::lstrcmpiW(entry.szExeFile, (m_program + L".exe").c_str()) == 0)
-        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
-          ::TerminateProcess(process, 0);
-          ::WaitForSingleObject(process, 5000);
-          ::CloseHandle(process);
-        }
-    ::CloseHandle(snapshot);
-  }
+  explicit CProductCleanup(const std::wstring& package) : m_product(drive::CProduct::OfPackage(package)) {}
+  ~CProductCleanup() { drive::RemoveInstalled(m_product); }
+  const std::wstring& Program() const { return m_product.programName; }
+  void StopProgram() const { drive::StopProcessesNamed(m_product.ProgramFile()); }
 
  private:
-  static std::wstring Setting(const std::wstring& ini, const wchar_t* key) {
-    wchar_t value[260] = {};
-    ::GetPrivateProfileStringW(L"Setting", key, L"", value, 260, ini.c_str());
-    return value;
-  }
-  std::wstring m_key, m_value, m_program;
+  drive::CProduct m_product;
 };
-
-// A visible top-level window titled `title`, of any process.
-HWND FindShownWindow(const std::wstring& title) {
-  HWND found = ::FindWindowW(nullptr, title.c_str());
-  return e2e::Visible(found) ? found : nullptr;
-}
 
 TEST(Gallery, ProgressPagesAtWorkAndFinished) {
   e2e::CScratchPackage package;
@@ -130,48 +89,18 @@ TEST(Gallery, ProgressPagesAtWorkAndFinished) {
   ASSERT_TRUE(package.WriteFile(L"Setup\\setup_behaviour.ini", kSlowEngine));
   CProductCleanup cleanup(package.Dir());
 
-  {
-    SCOPED_TRACE("install");
-    e2e::CAppProcess app;
-    ASSERT_TRUE(app.Start(package.Exe()));
-    HWND main = app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
-    ASSERT_TRUE(main);
-    HWND options = e2e::Page(main, 1006);
-    HWND progress = e2e::Page(main, 1013);
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(options); }, e2e::kStepTimeout));
-    ::Sleep(300);
-    e2e::ClickOn(::GetDlgItem(options, 1006));
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(progress); }, e2e::kStepTimeout));
-    ShootAndCheck(main, progress, 1013, 1015, false, L"install_working");
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(::GetDlgItem(progress, 1015)); }, kEngineTimeout));
-    ShootAndCheck(main, progress, 1013, 1015, true, L"install_finished");
-
-    e2e::ClickOn(::GetDlgItem(progress, 1015));
-    EXPECT_TRUE(app.WaitForExit(e2e::kStepTimeout));
-    // Done starts the installed program where the user sees it.
-    HWND product = nullptr;
-    EXPECT_TRUE(e2e::WaitFor([&] { return (product = FindShownWindow(cleanup.Program())) != nullptr; }, e2e::kStepTimeout))
-        << "the installed program's window shows";
-    cleanup.StopProgram();
-  }
-  {
-    SCOPED_TRACE("removal");
-    e2e::CAppProcess app;
-    ASSERT_TRUE(app.Start(package.Exe()));
-    HWND main = app.WaitForWindow(L"_Setup", e2e::kStartTimeout);
-    ASSERT_TRUE(main);
-    HWND confirmation = e2e::Page(main, 1019);
-    HWND progress = e2e::Page(main, 1022);
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(confirmation); }, e2e::kStepTimeout)) << "installed: uninstall mode";
-    ::Sleep(300);
-    e2e::ClickOn(::GetDlgItem(confirmation, 1015));
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(progress); }, e2e::kStepTimeout));
-    ShootAndCheck(main, progress, 1022, 1021, false, L"uninstall_working");
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Visible(::GetDlgItem(progress, 1021)); }, kEngineTimeout));
-    ShootAndCheck(main, progress, 1022, 1021, true, L"uninstall_finished");
-    e2e::ClickOn(::GetDlgItem(progress, 1021));
-    EXPECT_TRUE(app.WaitForExit(e2e::kStepTimeout));
-  }
+  using drive::Scene;
+  drive::CInstallWalk walk(package.Dir(), [&](const drive::CInstallWalk::CAt& at) {
+    const bool install = at.scene == Scene::InstallWorking || at.scene == Scene::InstallFinished;
+    const bool finished = at.scene == Scene::InstallFinished || at.scene == Scene::UninstallFinished;
+    if (install || at.scene == Scene::UninstallWorking || at.scene == Scene::UninstallFinished)
+      ShootAndCheck(at.window, at.view.page, install ? IDC_LBL_INSTALLING : IDC_LBL_UNINSTALLING,
+                    install ? IDC_BTN_DONE : IDC_BTN_UNINSTALL_DONE, finished,
+                    std::wstring(at.name, at.name + std::strlen(at.name)).c_str());
+    // Done starts the installed program where the user sees it; it has no part in the removal.
+    if (at.scene == Scene::ProductStarted) cleanup.StopProgram();
+  }, kEngineTimeout);
+  EXPECT_TRUE(walk.Run()) << walk.Failure();
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "E2eSupport.h"
-#include "driver/ProcessStop.h"
 
 namespace {
 
@@ -30,48 +29,10 @@ int FocusedId(HWND window) {
   return focus ? ::GetDlgCtrlID(focus) : 0;
 }
 
-void Key(WORD vk, bool shift = false) {
-  std::vector<INPUT> inputs;
-  auto add = [&](WORD key, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = flags;
-    inputs.push_back(input);
-  };
-  if (shift) add(VK_SHIFT, 0);
-  add(vk, 0);
-  add(vk, KEYEVENTF_KEYUP);
-  if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  ::Sleep(150);
-}
-
-struct PromptSearch {
-  DWORD pid;
-  HWND besides;
-  HWND found;
-};
-
-BOOL CALLBACK MatchPrompt(HWND hWnd, LPARAM param) {
-  auto* s = reinterpret_cast<PromptSearch*>(param);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(hWnd, &owner);
-  if (owner != s->pid || hWnd == s->besides || !::IsWindowVisible(hWnd)) return TRUE;
-  s->found = hWnd;
-  return FALSE;
-}
-
-// A visible top-level window of the process other than `besides`: a prompt.
-HWND FindPrompt(DWORD pid, HWND besides) {
-  PromptSearch search{pid, besides, nullptr};
-  ::EnumWindows(&MatchPrompt, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
+// A visible top-level window of the process other than `main`: a prompt.
 HWND WaitForPrompt(DWORD pid, HWND main) {
   HWND prompt = nullptr;
-  e2e::WaitFor([&] { return (prompt = FindPrompt(pid, main)) != nullptr; });
+  e2e::WaitFor([&] { return (prompt = drive::WindowWith(pid, main)) != nullptr; });
   return prompt;
 }
 
@@ -79,7 +40,7 @@ HWND WaitForPrompt(DWORD pid, HWND main) {
 std::vector<int> TabWalk(HWND window, size_t presses, bool backwards) {
   std::vector<int> ids;
   for (size_t i = 0; i < presses; ++i) {
-    Key(VK_TAB, backwards);
+    drive::PressKey(VK_TAB, backwards);
     ids.push_back(FocusedId(window));
   }
   return ids;
@@ -119,12 +80,6 @@ void ExpectNames(HWND dialog, std::initializer_list<Named> controls) {
   }
 }
 
-HWND PageOf(HWND main, int childId) {
-  for (HWND page = ::GetWindow(main, GW_CHILD); page; page = ::GetWindow(page, GW_HWNDNEXT))
-    if (::IsWindowVisible(page) && ::GetDlgItem(page, childId)) return page;
-  return nullptr;
-}
-
 class Keyboard : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,6 +95,20 @@ class Keyboard : public ::testing::Test {
     m_app.Kill();
     ::CoUninitialize();
   }
+  // One Tab onto `control` and Space: the prompt it opens, once its OK has the focus.
+  HWND TabOntoAndPress(int control) {
+    TabWalk(m_main, 1, false);
+    [&] { ASSERT_EQ(FocusedId(m_main), control); }();
+    if (HasFatalFailure()) return nullptr;
+    drive::PressKey(VK_SPACE);
+    HWND prompt = WaitForPrompt(m_app.Pid(), m_main);
+    [&] {
+      ASSERT_TRUE(prompt);
+      ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(prompt) == IDC_BTN_OK; })) << "focus on " << FocusedId(prompt);
+    }();
+    return prompt;
+  }
+
   e2e::CScratchPackage m_package;
   e2e::CAppProcess m_app;
   HWND m_main = nullptr;
@@ -147,97 +116,89 @@ class Keyboard : public ::testing::Test {
 
 TEST_F(Keyboard, InstallPageAndItsPrompts) {
   // The page appears with its main action focused.
-  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1006; })) << "focus on " << FocusedId(m_main);
-  HWND page = PageOf(m_main, 1006);
+  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == IDC_BTN_INSTALL; })) << "focus on " << FocusedId(m_main);
+  HWND page = e2e::Page(m_main, IDC_BTN_INSTALL);
   ASSERT_TRUE(page);
 
   // Every clickable control in reading order, the close button included, round and back.
-  EXPECT_EQ(TabWalk(m_main, 5, false), (std::vector<int>{1007, 1008, 1009, 1001, 1006}));
+  EXPECT_EQ(TabWalk(m_main, 5, false), (std::vector<int>{IDC_LBL_SELECT_DIR, IDC_CHK_AGREE, IDC_LBL_AGREEMENT, IDC_BTN_CLOSE, IDC_BTN_INSTALL}));
   EXPECT_TRUE(e2e::SaveScreenshot(m_main, L"keyboard_focus_install_now"));
-  EXPECT_EQ(TabWalk(m_main, 5, true), (std::vector<int>{1001, 1009, 1008, 1007, 1006}));
+  EXPECT_EQ(TabWalk(m_main, 5, true), (std::vector<int>{IDC_BTN_CLOSE, IDC_LBL_AGREEMENT, IDC_CHK_AGREE, IDC_LBL_SELECT_DIR, IDC_BTN_INSTALL}));
 
   // The agreement box toggles with Space; Enter and Escape do nothing.
   TabWalk(m_main, 2, false);
-  ASSERT_EQ(FocusedId(m_main), 1008);
-  HWND box = ::GetDlgItem(page, 1008);
-  Key(VK_SPACE);
+  ASSERT_EQ(FocusedId(m_main), IDC_CHK_AGREE);
+  HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
+  drive::PressKey(VK_SPACE);
   EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_TRUE(e2e::SaveScreenshot(m_main, L"keyboard_focus_agreement_box"));
-  Key(VK_SPACE);
+  drive::PressKey(VK_SPACE);
   EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-  Key(VK_RETURN);
-  Key(VK_ESCAPE);
-  EXPECT_EQ(FindPrompt(m_app.Pid(), m_main), nullptr);
+  drive::PressKey(VK_RETURN);
+  drive::PressKey(VK_ESCAPE);
+  EXPECT_EQ(drive::WindowWith(m_app.Pid(), m_main), nullptr);
 
   // Space on the link opens the licence, focused on Accept.
   TabWalk(m_main, 1, false);
-  ASSERT_EQ(FocusedId(m_main), 1009);
+  ASSERT_EQ(FocusedId(m_main), IDC_LBL_AGREEMENT);
   EXPECT_TRUE(e2e::SaveScreenshot(m_main, L"keyboard_focus_agreement_link"));
-  Key(VK_SPACE);
+  drive::PressKey(VK_SPACE);
   HWND licence = WaitForPrompt(m_app.Pid(), m_main);
   ASSERT_TRUE(licence) << "no licence dialog";
-  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(licence) == 1012; })) << "focus on " << FocusedId(licence);
-  EXPECT_EQ(TabWalk(licence, 4, false), (std::vector<int>{1018, 1001, 1023, 1012}));
-  EXPECT_EQ(TabWalk(licence, 4, true), (std::vector<int>{1023, 1001, 1018, 1012}));
-  Key(VK_RETURN);
-  Key(VK_ESCAPE);
+  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(licence) == IDC_BTN_ACCEPT; })) << "focus on " << FocusedId(licence);
+  EXPECT_EQ(TabWalk(licence, 4, false), (std::vector<int>{IDC_BTN_LICENSE_CANCEL, IDC_BTN_CLOSE, IDC_EDIT_LICENSE, IDC_BTN_ACCEPT}));
+  EXPECT_EQ(TabWalk(licence, 4, true), (std::vector<int>{IDC_EDIT_LICENSE, IDC_BTN_CLOSE, IDC_BTN_LICENSE_CANCEL, IDC_BTN_ACCEPT}));
+  drive::PressKey(VK_RETURN);
+  drive::PressKey(VK_ESCAPE);
   EXPECT_TRUE(::IsWindowVisible(licence)) << "Enter and Escape do nothing";
-  ExpectNames(licence, {{1001, L"Close", L"\x5173\x95ED"},
-                        {1012, L"Accept", L"\x63A5\x53D7"},
-                        {1018, L"Cancel", L"\x53D6\x6D88"},
-                        {1023, L"Licence agreement", L"\x8BB8\x53EF\x534F\x8BAE"}});
+  ExpectNames(licence, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"},
+                        {IDC_BTN_ACCEPT, L"Accept", L"\x63A5\x53D7"},
+                        {IDC_BTN_LICENSE_CANCEL, L"Cancel", L"\x53D6\x6D88"},
+                        {IDC_EDIT_LICENSE, L"Licence agreement", L"\x8BB8\x53EF\x534F\x8BAE"}});
   EXPECT_TRUE(e2e::SaveScreenshot(licence, L"keyboard_licence_accept"));
-  Key(VK_SPACE);
+  drive::PressKey(VK_SPACE);
   ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(licence); })) << "Accept did not close the licence";
   // Back where it was.
-  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1009; })) << "focus on " << FocusedId(m_main);
+  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == IDC_LBL_AGREEMENT; })) << "focus on " << FocusedId(m_main);
 
   // The close button by keyboard: the exit prompt, focused on OK; Cancel brings the focus back.
-  TabWalk(m_main, 1, false);
-  ASSERT_EQ(FocusedId(m_main), 1001);
-  Key(VK_SPACE);
-  HWND exitPrompt = WaitForPrompt(m_app.Pid(), m_main);
-  ASSERT_TRUE(exitPrompt) << "no exit prompt";
-  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(exitPrompt) == 1011; })) << "focus on " << FocusedId(exitPrompt);
-  EXPECT_EQ(TabWalk(exitPrompt, 3, false), (std::vector<int>{1012, 1001, 1011}));
-  ExpectNames(exitPrompt, {{1001, L"Close", L"\x5173\x95ED"},
-                           {1011, L"OK", L"\x786E\x5B9A"},
-                           {1012, L"Cancel", L"\x53D6\x6D88"},
-                           {1010, L"Sure to exit?", L"\x786E\x5B9A\x8981\x9000\x51FA\x5417\xFF1F"}});
+  HWND exitPrompt = nullptr;
+  ASSERT_NO_FATAL_FAILURE(exitPrompt = TabOntoAndPress(IDC_BTN_CLOSE)) << "no exit prompt";
+  EXPECT_EQ(TabWalk(exitPrompt, 3, false), (std::vector<int>{IDC_BTN_EXIT_CANCEL, IDC_BTN_CLOSE, IDC_BTN_OK}));
+  ExpectNames(exitPrompt, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"},
+                           {IDC_BTN_OK, L"OK", L"\x786E\x5B9A"},
+                           {IDC_BTN_EXIT_CANCEL, L"Cancel", L"\x53D6\x6D88"},
+                           {IDC_LBL_EXIT_QUESTION, L"Sure to exit?", L"\x786E\x5B9A\x8981\x9000\x51FA\x5417\xFF1F"}});
   EXPECT_TRUE(e2e::SaveScreenshot(exitPrompt, L"keyboard_exit_ok"));
   TabWalk(exitPrompt, 1, false);
-  Key(VK_SPACE);
+  drive::PressKey(VK_SPACE);
   ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(exitPrompt); })) << "Cancel did not close the prompt";
-  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1001; })) << "focus on " << FocusedId(m_main);
+  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == IDC_BTN_CLOSE; })) << "focus on " << FocusedId(m_main);
   EXPECT_FALSE(m_app.WaitForExit(0));
 
-  ExpectNames(m_main, {{1001, L"Close", L"\x5173\x95ED"}, {1004, L"Network Adapter", L"\x7F51\x7EDC\x9002\x914D\x5668"}});
-  ExpectNames(page, {{1005, L"Wireless network adapter", L"\x65E0\x7EBF\x7F51\x7EDC\x9002\x914D\x5668"},
-                     {1004, L"Network Adapter 2", L"\x7F51\x7EDC\x9002\x914D\x5668 2"},
-                     {1006, L"Install Now", L"\x7ACB\x5373\x5B89\x88C5"},
-                     {1007, L"Select the installation directory", L"\x9009\x62E9\x5B89\x88C5\x76EE\x5F55"},
-                     {1008, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"},
-                     {1009, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"}});
+  ExpectNames(m_main, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"}, {IDC_LBL_TITLE, L"Network Adapter", L"\x7F51\x7EDC\x9002\x914D\x5668"}});
+  ExpectNames(page, {{IDC_LBL_WIFI, L"Wireless network adapter", L"\x65E0\x7EBF\x7F51\x7EDC\x9002\x914D\x5668"},
+                     {IDC_LBL_WELCOME, L"Network Adapter 2", L"\x7F51\x7EDC\x9002\x914D\x5668 2"},
+                     {IDC_BTN_INSTALL, L"Install Now", L"\x7ACB\x5373\x5B89\x88C5"},
+                     {IDC_LBL_SELECT_DIR, L"Select the installation directory", L"\x9009\x62E9\x5B89\x88C5\x76EE\x5F55"},
+                     {IDC_CHK_AGREE, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"},
+                     {IDC_LBL_AGREEMENT, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"}});
 
   // Install Now by keyboard with no adapter present: the notice, focused on OK, and the focus
   // back on Install Now when it closes.
-  TabWalk(m_main, 1, false);
-  ASSERT_EQ(FocusedId(m_main), 1006);
-  Key(VK_SPACE);
-  HWND notice = WaitForPrompt(m_app.Pid(), m_main);
-  ASSERT_TRUE(notice) << "no notice";
-  ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(notice) == 1011; })) << "focus on " << FocusedId(notice);
-  EXPECT_EQ(TabWalk(notice, 2, false), (std::vector<int>{1001, 1011}));
-  ExpectNames(notice, {{1001, L"Close", L"\x5173\x95ED"},
-                       {1011, L"OK", L"\x786E\x5B9A"},
-                       {1017, L"Please insert the network adapter!",
+  HWND notice = nullptr;
+  ASSERT_NO_FATAL_FAILURE(notice = TabOntoAndPress(IDC_BTN_INSTALL)) << "no notice";
+  EXPECT_EQ(TabWalk(notice, 2, false), (std::vector<int>{IDC_BTN_CLOSE, IDC_BTN_OK}));
+  ExpectNames(notice, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"},
+                       {IDC_BTN_OK, L"OK", L"\x786E\x5B9A"},
+                       {IDC_LBL_NOTICE, L"Please insert the network adapter!",
                         L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"}});
-  Key(VK_RETURN);
-  Key(VK_ESCAPE);
+  drive::PressKey(VK_RETURN);
+  drive::PressKey(VK_ESCAPE);
   EXPECT_TRUE(::IsWindowVisible(notice)) << "Enter and Escape do nothing";
-  Key(VK_SPACE);
+  drive::PressKey(VK_SPACE);
   ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(notice); })) << "OK did not close the notice";
-  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == 1006; })) << "focus on " << FocusedId(m_main);
+  EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == IDC_BTN_INSTALL; })) << "focus on " << FocusedId(m_main);
 }
 
 // A whole install and removal with the keyboard alone: the focus on the status text while the
@@ -259,11 +220,11 @@ TEST(KeyboardRun, InstallAndRemovalFollowTheFocus) {
     const wchar_t* shot;
   };
   const Step steps[] = {
-      {"install", 1006, {1007, 1008, 1009, 1001, 1006},
-       {1013, L"Installing...", L"\x6B63\x5728\x5B89\x88C5..."}, {1015, L"Done", L"\x5B8C\x6210"},
+      {"install", IDC_BTN_INSTALL, {IDC_LBL_SELECT_DIR, IDC_CHK_AGREE, IDC_LBL_AGREEMENT, IDC_BTN_CLOSE, IDC_BTN_INSTALL},
+       {IDC_LBL_INSTALLING, L"Installing...", L"\x6B63\x5728\x5B89\x88C5..."}, {IDC_BTN_DONE, L"Done", L"\x5B8C\x6210"},
        L"keyboard_focus_done"},
-      {"removal", 1015, {1001, 1019, 1015},
-       {1022, L"Uninstalling...", L"\x6B63\x5728\x5378\x8F7D..."}, {1021, L"Uninstall Done", L"\x5378\x8F7D\x5B8C\x6210"},
+      {"removal", IDC_BTN_UNINSTALL, {IDC_BTN_CLOSE, IDC_BTN_UNINSTALL_CANCEL, IDC_BTN_UNINSTALL},
+       {IDC_LBL_UNINSTALLING, L"Uninstalling...", L"\x6B63\x5728\x5378\x8F7D..."}, {IDC_BTN_UNINSTALL_DONE, L"Uninstall Done", L"\x5378\x8F7D\x5B8C\x6210"},
        L"keyboard_focus_uninstall_done"},
   };
   for (const Step& step : steps) {
@@ -276,22 +237,22 @@ TEST(KeyboardRun, InstallAndRemovalFollowTheFocus) {
     ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(main) == step.offerAction; })) << "focus on " << FocusedId(main);
     EXPECT_EQ(TabWalk(main, step.offerTabs.size(), false), step.offerTabs);
 
-    Key(VK_SPACE);
+    drive::PressKey(VK_SPACE);
     ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(main) == step.status.id; })) << "focus on " << FocusedId(main);
-    HWND page = PageOf(main, step.status.id);
+    HWND page = e2e::Page(main, step.status.id);
     ASSERT_TRUE(page);
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page, step.done.id)));
     ExpectNames(page, {step.status});
 
     ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(main) == step.done.id; }, 20000)) << "focus on " << FocusedId(main);
     ExpectNames(page, {step.done});
-    EXPECT_EQ(TabWalk(main, 2, false), (std::vector<int>{1001, step.done.id}));
+    EXPECT_EQ(TabWalk(main, 2, false), (std::vector<int>{IDC_BTN_CLOSE, step.done.id}));
     EXPECT_TRUE(e2e::SaveScreenshot(main, step.shot));
-    Key(VK_SPACE);
+    drive::PressKey(VK_SPACE);
     EXPECT_TRUE(app.WaitForExit(10000)) << "Done did not end the program";
     // Done started the product; it has no part in what follows.
-    ::Sleep(500);
-    TerminateProcessByName(L"KorbiNet.exe");
+    e2e::WaitFor([] { return !drive::ProcessesNamed(L"KorbiNet.exe").empty(); });
+    drive::StopProcessesNamed(L"KorbiNet.exe");
   }
   ::CoUninitialize();
 }

@@ -1,6 +1,6 @@
 // The pages and prompts of the real program in a scratch package folder, driven with the mouse:
 // which page shows in which run mode, what Install Now checks and in which order, the licence
-// link, the exit prompt, and screenshots of each screen.
+// link, the exit prompt, with a screenshot of each screen, named after the system's language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +24,37 @@ using e2e::WaitForPrompt;
 // copy of the title otherwise, which a rich edit never sets.
 int TextLength(HWND control) { return static_cast<int>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)); }
 
+// The screenshots of one run of the tests are named after the system's language ("en", "zh"), so
+// the runs under other languages keep theirs.
+bool Chinese() { return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804; }
+
+// Checks what the window shows, once painted, against its reference screen and saves it as
+// gallery_<name>_<language>.png.
+bool Shoot(HWND window, const wchar_t* name) {
+  const std::wstring tag = std::wstring(name) + L"_" + (Chinese() ? L"zh" : L"en");
+  drive::WaitForPaint(window);
+  e2e::CWindowPixels shot(window);
+  e2e::CheckScreenAgainstReference(window, shot, tag);
+  return shot.Save(L"gallery_" + tag);
+}
+
+// A text of the program as the system's language shows it.
+std::wstring Shown(const wchar_t* english) {
+  static const struct {
+    const wchar_t* english;
+    const wchar_t* chinese;
+  } kTexts[] = {
+      {L"Please insert the network adapter!", L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"},
+      {L"Please read and agree to the agreement!",
+       L"\x8BF7\x9605\x8BFB\x5E76\x540C\x610F\x8BB8\x53EF\x534F\x8BAE\xFF01"},
+      {L"Sure to exit?", L"\x786E\x5B9A\x8981\x9000\x51FA\x5417\xFF1F"},
+  };
+  if (Chinese())
+    for (const auto& text : kTexts)
+      if (std::wstring(text.english) == english) return text.chinese;
+  return english;
+}
+
 const char* const kNoAdapter = "USB\\VID_FFFF&PID_FFFE\r\n";
 const char* const kWineAdapter = "USB\\VID_FFFF&PID_FFFE\r\nROOT\\WINE\\WINEBUS\r\n";
 
@@ -32,7 +63,10 @@ TEST(Pages, FirstPageOfEachRunMode) {
     const wchar_t* arguments;
     int shownId;   // a control of the page that shows
     int hiddenId;  // and of the one that does not
-  } cases[] = {{L"-i", 1006, 1019}, {L"-u", 1019, 1006}, {L"", 1006, 1019}};
+    const wchar_t* shot;
+  } cases[] = {{L"-i", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL, L"install_options"},
+               {L"-u", IDC_BTN_UNINSTALL_CANCEL, IDC_BTN_INSTALL, L"uninstall_confirmation"},
+               {L"", IDC_BTN_INSTALL, IDC_BTN_UNINSTALL_CANCEL, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.arguments)));
     CRun run(c.arguments);
@@ -40,13 +74,17 @@ TEST(Pages, FirstPageOfEachRunMode) {
     HWND shown = Page(run.Main(), c.shownId);
     EXPECT_TRUE(Visible(shown));
     EXPECT_FALSE(Visible(Page(run.Main(), c.hiddenId)));
-    EXPECT_FALSE(Visible(Page(run.Main(), 1013))) << "install progress";
-    EXPECT_FALSE(Visible(Page(run.Main(), 1022))) << "uninstall progress";
+    EXPECT_FALSE(Visible(Page(run.Main(), IDC_LBL_INSTALLING))) << "install progress";
+    EXPECT_FALSE(Visible(Page(run.Main(), IDC_LBL_UNINSTALLING))) << "uninstall progress";
     RECT page{};
     ::GetWindowRect(shown, &page);
     ::MapWindowPoints(nullptr, run.Main(), reinterpret_cast<POINT*>(&page), 2);
-    EXPECT_EQ(page.left, 1);
-    EXPECT_EQ(page.top, 38);
+    // (1, 38) at 96 DPI, scaled at the display's.
+    EXPECT_EQ(page.left, ::MulDiv(1, e2e::ScreenDpi(), 96));
+    EXPECT_EQ(page.top, ::MulDiv(38, e2e::ScreenDpi(), 96));
+    if (c.shot) {
+      EXPECT_TRUE(Shoot(run.Main(), c.shot));
+    }
   }
 }
 
@@ -80,19 +118,22 @@ TEST(Pages, InstallNowChecksTheAdapterThenTheAgreement) {
       ASSERT_TRUE(run.Package().WriteFile(L"HWID.ini", c.besideList));
     }
     ASSERT_TRUE(run.Up());
-    HWND page = Page(run.Main(), 1006);
+    HWND page = Page(run.Main(), IDC_BTN_INSTALL);
     ASSERT_TRUE(Visible(page));
-    HWND box = ::GetDlgItem(page, 1008);
+    HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
     EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     if (c.clearBox) {
       ClickOn(box);
       ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     }
-    ClickOn(::GetDlgItem(page, 1006));
-    HWND notice = WaitForPrompt(run.Main(), 1017);
+    ClickOn(::GetDlgItem(page, IDC_BTN_INSTALL));
+    HWND notice = WaitForPrompt(run.Main(), IDC_LBL_NOTICE);
     ASSERT_TRUE(notice);
-    EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, 1017)), c.notice);
-    ClickOn(::GetDlgItem(notice, 1011));
+    EXPECT_EQ(e2e::WindowText(::GetDlgItem(notice, IDC_LBL_NOTICE)), Shown(c.notice));
+    if (&c == &cases[0]) {
+      EXPECT_TRUE(Shoot(notice, L"notice"));
+    }
+    ClickOn(::GetDlgItem(notice, IDC_BTN_OK));
     EXPECT_TRUE(NoPrompt(run.Main())) << "one notice only";
     EXPECT_TRUE(Visible(page)) << "the page stays as it was";
     EXPECT_FALSE(run.App().WaitForExit(0));
@@ -102,22 +143,25 @@ TEST(Pages, InstallNowChecksTheAdapterThenTheAgreement) {
 TEST(Pages, LicenceLinkTicksTheBoxOnlyOnAccept) {
   CRun run;
   ASSERT_TRUE(run.Up());
-  HWND page = Page(run.Main(), 1009);
-  HWND box = ::GetDlgItem(page, 1008);
+  HWND page = Page(run.Main(), IDC_LBL_AGREEMENT);
+  HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
   ClickOn(box);
   ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   const struct {
     const char* name;
     int button;
     LRESULT after;
-  } steps[] = {{"cancel", 1018, BST_UNCHECKED}, {"close button", 1001, BST_UNCHECKED}, {"accept", 1012, BST_CHECKED}};
+  } steps[] = {{"cancel", IDC_BTN_LICENSE_CANCEL, BST_UNCHECKED}, {"close button", IDC_BTN_CLOSE, BST_UNCHECKED}, {"accept", IDC_BTN_ACCEPT, BST_CHECKED}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
-    ClickOn(::GetDlgItem(page, 1009));
-    HWND licence = WaitForPrompt(run.Main(), 1023);
+    ClickOn(::GetDlgItem(page, IDC_LBL_AGREEMENT));
+    HWND licence = WaitForPrompt(run.Main(), IDC_EDIT_LICENSE);
     ASSERT_TRUE(licence);
-    HWND text = ::GetDlgItem(licence, 1023);
-    EXPECT_GT(TextLength(text), 100) << "the English licence";
+    HWND text = ::GetDlgItem(licence, IDC_EDIT_LICENSE);
+    EXPECT_GT(TextLength(text), 100) << "the licence of the system's language";
+    if (&s == &steps[0]) {
+      EXPECT_TRUE(Shoot(licence, L"licence"));
+    }
     EXPECT_TRUE(::GetWindowLongPtrW(text, GWL_STYLE) & ES_READONLY);
     ClickOn(::GetDlgItem(licence, s.button));
     EXPECT_TRUE(NoPrompt(run.Main()));
@@ -146,13 +190,13 @@ TEST(Pages, LicenceFilesOfVariousKinds) {
       ASSERT_TRUE(run.Package().WriteFile(file, std::string(c.bytes, c.size)));
     }
     ASSERT_TRUE(run.Up());
-    ClickOn(::GetDlgItem(Page(run.Main(), 1009), 1009));
-    HWND licence = WaitForPrompt(run.Main(), 1023);
+    ClickOn(::GetDlgItem(Page(run.Main(), IDC_LBL_AGREEMENT), IDC_LBL_AGREEMENT));
+    HWND licence = WaitForPrompt(run.Main(), IDC_EDIT_LICENSE);
     ASSERT_TRUE(licence) << "the dialog opens whatever the file";
-    HWND text = ::GetDlgItem(licence, 1023);
+    HWND text = ::GetDlgItem(licence, IDC_EDIT_LICENSE);
     EXPECT_EQ(TextLength(text), c.length);
     EXPECT_TRUE(::GetWindowLongPtrW(text, GWL_STYLE) & ES_READONLY);
-    ClickOn(::GetDlgItem(licence, 1012));
+    ClickOn(::GetDlgItem(licence, IDC_BTN_ACCEPT));
     EXPECT_TRUE(NoPrompt(run.Main()));
   }
 }
@@ -160,99 +204,45 @@ TEST(Pages, LicenceFilesOfVariousKinds) {
 TEST(Pages, ExitPromptAnswers) {
   CRun run;
   ASSERT_TRUE(run.Up());
-  ClickOn(::GetDlgItem(run.Main(), 1001));
-  HWND prompt = WaitForPrompt(run.Main(), 1010);
+  ClickOn(::GetDlgItem(run.Main(), IDC_BTN_CLOSE));
+  HWND prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, 1010)), L"Sure to exit?");
+  EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, IDC_LBL_EXIT_QUESTION)), Shown(L"Sure to exit?"));
+  EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
   // Escape and Enter leave it open.
   for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SetForegroundWindow(prompt);
-    ::SendInput(2, input, sizeof(INPUT));
-    ::Sleep(200);
+    drive::PressKey(key);
   }
   EXPECT_TRUE(Visible(prompt));
-  ClickOn(::GetDlgItem(prompt, 1012));
+  ClickOn(::GetDlgItem(prompt, IDC_BTN_EXIT_CANCEL));
   EXPECT_TRUE(NoPrompt(run.Main()));
   EXPECT_FALSE(run.App().WaitForExit(300)) << "Cancel leaves the program running";
-  EXPECT_TRUE(Visible(Page(run.Main(), 1006)));
+  EXPECT_TRUE(Visible(Page(run.Main(), IDC_BTN_INSTALL)));
 
   // The close button of the prompt answers like Cancel; OK ends the program.
   ::PostMessageW(run.Main(), WM_CLOSE, 0, 0);
-  prompt = WaitForPrompt(run.Main(), 1010);
+  prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  ClickOn(::GetDlgItem(prompt, 1001));
+  ClickOn(::GetDlgItem(prompt, IDC_BTN_CLOSE));
   EXPECT_TRUE(NoPrompt(run.Main()));
   EXPECT_FALSE(run.App().WaitForExit(300));
-  ::PostMessageW(run.Main(), WM_COMMAND, 32772, 0);  // the tray menu's Exit
-  prompt = WaitForPrompt(run.Main(), 1010);
+  ::PostMessageW(run.Main(), WM_COMMAND, ID_TRAY_EXIT, 0);
+  prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  ClickOn(::GetDlgItem(prompt, 1011));
+  ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
 }
 
 TEST(Pages, UninstallCancelEndsWithoutAsking) {
   CRun run(L"-u");
   ASSERT_TRUE(run.Up());
-  HWND page = Page(run.Main(), 1019);
+  HWND page = Page(run.Main(), IDC_BTN_UNINSTALL_CANCEL);
   ASSERT_TRUE(Visible(page));
-  ClickOn(::GetDlgItem(page, 1019));
+  ClickOn(::GetDlgItem(page, IDC_BTN_UNINSTALL_CANCEL));
   DWORD code = 99;
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
 }
 
+
 }  // namespace
-
-// ---- The gallery: every screen of the real program, in the system's language ----------------
-
-// "en" or "zh": the screenshots of one run of the test set, named after its language.
-std::wstring LanguageTag() {
-  return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804 ? L"zh" : L"en";
-}
-
-bool Shoot(HWND window, const wchar_t* name) {
-  ::Sleep(500);  // animations and the second paint of the rounded corners
-  e2e::CWindowPixels shot(window);
-  e2e::CheckScreenAgainstReference(window, shot, name + (L"_" + LanguageTag()));
-  return shot.Save(std::wstring(L"gallery_") + name + L"_" + LanguageTag());
-}
-
-TEST(Gallery, InstallOptionsNoticeLicenceAndExitPrompt) {
-  CRun run;
-  ASSERT_TRUE(run.Package().WriteFile(L"Setting\\HWID.ini", kNoAdapter));
-  ASSERT_TRUE(run.Up());
-  HWND page = Page(run.Main(), 1006);
-  EXPECT_TRUE(Shoot(run.Main(), L"install_options"));
-
-  ClickOn(::GetDlgItem(page, 1006));
-  HWND notice = WaitForPrompt(run.Main(), 1017);
-  ASSERT_TRUE(notice);
-  EXPECT_TRUE(Shoot(notice, L"notice"));
-  ClickOn(::GetDlgItem(notice, 1011));
-  ASSERT_TRUE(NoPrompt(run.Main()));
-
-  ClickOn(::GetDlgItem(page, 1009));
-  HWND licence = WaitForPrompt(run.Main(), 1023);
-  ASSERT_TRUE(licence);
-  EXPECT_TRUE(Shoot(licence, L"licence"));
-  ClickOn(::GetDlgItem(licence, 1018));
-  ASSERT_TRUE(NoPrompt(run.Main()));
-
-  ClickOn(::GetDlgItem(run.Main(), 1001));
-  HWND prompt = WaitForPrompt(run.Main(), 1010);
-  ASSERT_TRUE(prompt);
-  EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
-  ClickOn(::GetDlgItem(prompt, 1011));
-  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
-}
-
-TEST(Gallery, UninstallConfirmation) {
-  CRun run(L"-u");
-  ASSERT_TRUE(run.Up());
-  EXPECT_TRUE(Visible(Page(run.Main(), 1019)));
-  EXPECT_TRUE(Shoot(run.Main(), L"uninstall_confirmation"));
-}
-

@@ -31,9 +31,12 @@ using e2e::Visible;
 using e2e::WaitFor;
 
 // Control ids of the pages and prompts.
-constexpr int kInstallNow = 1006, kChooseDir = 1007, kInstalling = 1013, kDone = 1015;
-constexpr int kUninstall = 1015, kUninstallCancel = 1019, kUninstalling = 1022, kUninstallDone = 1021;
-constexpr int kClose = 1001, kExitQuestion = 1010, kOk = 1011, kExitCancel = 1012, kNotice = 1017;
+constexpr int kInstallNow = IDC_BTN_INSTALL, kChooseDir = IDC_LBL_SELECT_DIR, kInstalling = IDC_LBL_INSTALLING,
+              kDone = IDC_BTN_DONE;
+constexpr int kUninstall = IDC_BTN_UNINSTALL, kUninstallCancel = IDC_BTN_UNINSTALL_CANCEL,
+              kUninstalling = IDC_LBL_UNINSTALLING, kUninstallDone = IDC_BTN_UNINSTALL_DONE;
+constexpr int kClose = IDC_BTN_CLOSE, kExitQuestion = IDC_LBL_EXIT_QUESTION, kOk = IDC_BTN_OK,
+              kExitCancel = IDC_BTN_EXIT_CANCEL, kNotice = IDC_LBL_NOTICE;
 
 // How long the stand-in engine works in an ordinary run, and in a run the user interrupts.
 constexpr int kWork = 2000;
@@ -63,8 +66,6 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 std::wstring ProgramFiles() {
   wchar_t path[MAX_PATH] = {};
   ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path);
@@ -83,33 +84,9 @@ bool Ended(HANDLE process, DWORD milliseconds, DWORD* code = nullptr) {
   return true;
 }
 
-struct CWindowSearch {
-  DWORD pid;
-  HWND main;
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindowWith(HWND window, LPARAM lParam) {
-  auto* s = reinterpret_cast<CWindowSearch*>(lParam);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner != s->pid || window == s->main || !::IsWindowVisible(window) || !::GetDlgItem(window, s->id)) return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
-// A visible top-level window of process `pid`, other than `main`, with a control `id`. A
-// worker's notice belongs to the worker's thread, not to the main window.
-HWND WindowWith(DWORD pid, HWND main, int id) {
-  CWindowSearch search{pid, main, id, nullptr};
-  ::EnumWindows(&MatchWindowWith, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 HWND WaitForWindowWith(CRun& run, int id) {
   HWND window = nullptr;
-  WaitFor([&] { return (window = WindowWith(run.App().Pid(), run.Main(), id)) != nullptr; });
+  WaitFor([&] { return (window = drive::WindowWith(run.App().Pid(), run.Main(), id)) != nullptr; });
   return window;
 }
 
@@ -129,6 +106,12 @@ Look LookOf(HWND main, bool install) {
 
 bool WaitForLook(CRun& run, bool install, Look look, DWORD milliseconds) {
   return WaitFor([&] { return LookOf(run.Main(), install) == look; }, milliseconds);
+}
+
+// The user begins the operation of the page shown: Install Now, or Uninstall.
+void ClickOperation(CRun& run, bool install) {
+  ClickOn(install ? ::GetDlgItem(Page(run.Main(), kInstallNow), kInstallNow)
+                  : ::GetDlgItem(Page(run.Main(), kUninstallCancel), kUninstall));
 }
 
 // The exit prompt through the main window's close button, answered with OK or Cancel.
@@ -183,12 +166,8 @@ class CScene {
   std::wstring ProgramFile() const { return std::wstring(m_names.program) + L".exe"; }
 
   void Behave(const char* mode, int milliseconds) {
-    std::string text = std::string("[behaviour]\r\nmode=") + mode + "\r\nduration_ms=" + std::to_string(milliseconds) + "\r\n";
-    HANDLE file = ::CreateFileW((m_engineDir + L"setup_behaviour.ini").c_str(), GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    ::CloseHandle(file);
+    drive::WriteFile(m_engineDir + L"setup_behaviour.ini", std::string("[behaviour]\r\nmode=") + mode +
+                                                             "\r\nduration_ms=" + std::to_string(milliseconds) + "\r\n");
   }
 
   // The package one folder down, in <package>\app\, without its Setup folder; the engine and
@@ -227,13 +206,9 @@ class CScene {
   }
 
   bool Record(std::wstring* dir = nullptr) const {
-    wchar_t data[MAX_PATH] = {};
-    DWORD bytes = sizeof(data) - sizeof(wchar_t);
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), m_names.value, RRF_RT_REG_SZ, nullptr, data, &bytes) !=
-        ERROR_SUCCESS)
-      return false;
-    if (dir) *dir = data;
-    return true;
+    const std::wstring recorded = drive::RecordedDir({m_names.company, m_names.product, m_names.value, m_names.program});
+    if (dir) *dir = recorded;
+    return !recorded.empty();
   }
   bool KeyExists(const std::wstring& path) const {
     HKEY key = nullptr;
@@ -244,9 +219,9 @@ class CScene {
 
   // What the engine installs into `dir`: the product program and the driver files.
   bool HasProductFiles(const std::wstring& dir) const {
-    if (!Exists(dir + L"\\" + ProgramFile())) return false;
+    if (!drive::Exists(dir + L"\\" + ProgramFile())) return false;
     for (const wchar_t* file : kDriverFiles)
-      if (!Exists(dir + L"\\" + file)) return false;
+      if (!drive::Exists(dir + L"\\" + file)) return false;
     return true;
   }
 
@@ -284,9 +259,7 @@ class CScene {
   std::string RunLogText() const {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
-    std::ifstream in((std::wstring(temp) + m_names.company + L"_" + m_names.product + L"_Setup.log").c_str(),
-                     std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return drive::ReadFile(std::wstring(temp) + m_names.company + L"_" + m_names.product + L"_Setup.log");
   }
 
   // The exit code of the engine's process once it has ended, as the program's own log tells it.
@@ -361,6 +334,8 @@ void ChooseFolder(CRun& run, const std::wstring& folder) {
   ClickOn(::GetDlgItem(Page(run.Main(), kInstallNow), kChooseDir));
   HWND browser = WaitForWindowWith(run, IDOK);
   ASSERT_TRUE(browser) << "no folder browser";
+  // Its tree filled and drawn: a selection asked for earlier gives way to the initial one.
+  ASSERT_TRUE(drive::WaitForPaint(browser));
   HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, run.App().Pid());
   ASSERT_TRUE(process);
   const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
@@ -418,10 +393,7 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     const bool shoot = &c == &cases[0];
     if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_working");
     ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "no finished look";
-    if (shoot) {
-      ::Sleep(300);
-      e2e::SaveScreenshot(run->Main(), L"run_install_finished");
-    }
+    if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_finished");
     std::wstring recorded;
     EXPECT_TRUE(scene.Record(&recorded));
     EXPECT_EQ(Narrow(recorded), Narrow(expected));
@@ -480,21 +452,18 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     ClickOn(::GetDlgItem(offer, kUninstall));
     ASSERT_TRUE(WaitForLook(*run, false, Look::Working, e2e::kStepTimeout)) << "no working look";
     ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout)) << "no finished look";
-    if (c.shot) {
-      ::Sleep(300);  // the page's repaint
-      e2e::SaveScreenshot(run->Main(), c.shot);
-    }
+    if (c.shot) e2e::SaveScreenshot(run->Main(), c.shot);
 
     EXPECT_FALSE(scene.Record()) << "the value is deleted";
     EXPECT_TRUE(scene.KeyExists(scene.KeyPath())) << "the product key stays";
     EXPECT_TRUE(scene.KeyExists(std::wstring(L"Software\\") + c.names.company)) << "the company key stays";
-    EXPECT_FALSE(scene.HasProductFiles(dir) || Exists(dir + L"\\" + scene.ProgramFile())) << "the engine removed its files";
-    EXPECT_EQ(Exists(dir), c.lowerCase);
-    EXPECT_EQ(Exists(company), c.lowerCase || c.sibling != nullptr);
+    EXPECT_FALSE(scene.HasProductFiles(dir) || drive::Exists(dir + L"\\" + scene.ProgramFile())) << "the engine removed its files";
+    EXPECT_EQ(drive::Exists(dir), c.lowerCase);
+    EXPECT_EQ(drive::Exists(company), c.lowerCase || c.sibling != nullptr);
     if (c.sibling) {
-      EXPECT_TRUE(Exists(company + L"\\" + c.sibling));
+      EXPECT_TRUE(drive::Exists(company + L"\\" + c.sibling));
     }
-    EXPECT_TRUE(Exists(base)) << "never above the company folder";
+    EXPECT_TRUE(drive::Exists(base)) << "never above the company folder";
 
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
     DWORD code = 99;
@@ -542,8 +511,7 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
     HANDLE engine = scene.WaitForEngine();
     ASSERT_TRUE(engine) << "the engine does not run";
@@ -577,7 +545,7 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     EXPECT_EQ(scene.Record(), c.record);
     EXPECT_EQ(scene.HasProductFiles(dir), c.files);
     if (!c.install) {
-      EXPECT_EQ(Exists(dir), c.files) << "the folders go with a removal";
+      EXPECT_EQ(drive::Exists(dir), c.files) << "the folders go with a removal";
     }
     if (c.confirm) {
       run.reset();
@@ -620,8 +588,7 @@ TEST(Run, EngineMisbehaviours) {
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     ASSERT_TRUE(WaitForLook(*run, c.install, Look::Working, e2e::kStepTimeout));
     if (c.finishes) {
       ASSERT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout));
@@ -655,7 +622,7 @@ TEST(Run, EngineMisbehaviours) {
     EXPECT_EQ(scene.Record(), c.record);
     EXPECT_EQ(scene.HasProductFiles(dir), c.files);
     if (!c.install) {
-      EXPECT_EQ(Exists(dir), c.files) << "the folders go with a removal";
+      EXPECT_EQ(drive::Exists(dir), c.files) << "the folders go with a removal";
     }
   }
 }
@@ -691,8 +658,7 @@ TEST(Run, EngineLaunch) {
     }
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     if (c.notice) {
       HWND notice = WaitForWindowWith(*run, kNotice);
       ASSERT_TRUE(notice) << "no notice";
@@ -721,7 +687,7 @@ TEST(Run, EngineLaunch) {
     } else {
       ASSERT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout));
       EXPECT_FALSE(scene.Record());
-      EXPECT_FALSE(Exists(dir));
+      EXPECT_FALSE(drive::Exists(dir));
     }
   }
 }
@@ -759,8 +725,7 @@ TEST(Run, RunningProductIsStoppedFirst) {
       ASSERT_TRUE(running);
       EXPECT_FALSE(Ended(running, 0));
     }
-    ClickOn(c.install ? ::GetDlgItem(Page(run->Main(), kInstallNow), kInstallNow)
-                      : ::GetDlgItem(Page(run->Main(), kUninstallCancel), kUninstall));
+    ClickOperation(*run, c.install);
     if (running) {
       DWORD code = 99;
       EXPECT_TRUE(Ended(running, kRunTimeout, &code)) << "the running copy is stopped";
@@ -771,7 +736,7 @@ TEST(Run, RunningProductIsStoppedFirst) {
     EXPECT_FALSE(run->App().WaitForExit(0)) << "the front end runs on";
     EXPECT_EQ(scene.Record(), c.install);
     EXPECT_EQ(scene.HasProductFiles(dir), c.install);
-    EXPECT_EQ(Exists(dir), c.install);
+    EXPECT_EQ(drive::Exists(dir), c.install);
   }
 }
 
@@ -802,7 +767,7 @@ TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
       ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "the install finishes";
       EXPECT_TRUE(scene.Record());
       EXPECT_TRUE(scene.HasProductFiles(dir));
-      EXPECT_TRUE(Exists(temp + L"\\setup.log")) << "the engine's log in the temporary folder";
+      EXPECT_TRUE(drive::Exists(temp + L"\\setup.log")) << "the engine's log in the temporary folder";
       ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
       EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
       // What a support desk reads of the run, in the temporary folder with the blanks.
@@ -818,8 +783,8 @@ TEST(Run, InstallAndRemoveUnderFoldersWithBlanks) {
     ClickOn(::GetDlgItem(offer, kUninstall));
     ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout)) << "the removal finishes";
     EXPECT_FALSE(scene.Record());
-    EXPECT_FALSE(Exists(dir));
-    EXPECT_FALSE(Exists(scene.CompanyDir()));
+    EXPECT_FALSE(drive::Exists(dir));
+    EXPECT_FALSE(drive::Exists(scene.CompanyDir()));
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
     EXPECT_TRUE(run->App().WaitForExit(kEndTimeout));
     ExpectLogLines(scene.RunLogText(), {"run mode: uninstall", "parameters: -uninst -s -f1\"",
@@ -1113,7 +1078,7 @@ TEST(Unattended, SwitchesWithoutTheSettingChangeNothing) {
     EXPECT_EQ(code, 1602u) << "left through the exit prompt";
     const std::string log = scene.RunLogText();
     EXPECT_NE(log.find("unattended switches: off"), std::string::npos) << log;
-    EXPECT_FALSE(Exists(L"C:\\elsewhere.log"));
+    EXPECT_FALSE(drive::Exists(L"C:\\elsewhere.log"));
   }
 }
 
@@ -1141,7 +1106,7 @@ TEST(Unattended, LogGoesToTheNamedFile) {
     std::ifstream in(c.file.c_str(), std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(!log.empty(), c.made);
-    EXPECT_EQ(Exists(usual), !c.made) << "the usual log only as the fallback";
+    EXPECT_EQ(drive::Exists(usual), !c.made) << "the usual log only as the fallback";
     const std::string shown = c.made ? log : scene.RunLogText();
     EXPECT_NE(LastLine(shown).find("run ended: installation finished (exit code 0)"), std::string::npos) << shown;
     if (!c.made) {

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr DWORD kStartTimeout = 15000;
-constexpr int IDC_LBL_TITLE = 1004;
 
 bool IsInk(COLORREF c) { return GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120; }
 bool IsOrange(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) >= 60 && GetGValue(c) <= 170 && GetBValue(c) < 100; }
@@ -22,7 +21,7 @@ bool IsOrange(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) >= 60 && G
 // puts it, left of the title.
 void CheckAndSaveMainWindow(HWND window, bool skinned, const std::wstring& name) {
   SCOPED_TRACE(testing::Message() << "screenshot " << std::string(name.begin(), name.end()));
-  ::Sleep(500);
+  EXPECT_TRUE(drive::WaitForPaint(window));
   e2e::CWindowPixels shot(window);
   ASSERT_GT(shot.Width(), 0);
   EXPECT_TRUE(shot.Save(name));
@@ -89,7 +88,7 @@ TEST(StartupLanguage, TextsFollowTheSystemLanguage) {
   HWND window = app.WaitForWindow(L"_Setup", kStartTimeout);
   ASSERT_TRUE(window);
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup") << "the title is never translated";
-  EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, 1004)), expected) << "language " << language;
+  EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, IDC_LBL_TITLE)), expected) << "language " << language;
   CheckAndSaveMainWindow(window, true, L"startup_language_" + std::to_wstring(language));
 }
 
@@ -102,7 +101,7 @@ TEST(Startup, StartsWithoutSkinSettingsOrLanguages) {
   HWND window = app.WaitForWindow(L"_Setup", kStartTimeout);
   ASSERT_TRUE(window) << "no main window without the package files";
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup");
-  EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, 1004)), L"Network Adapter");
+  EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, IDC_LBL_TITLE)), L"Network Adapter");
   CheckAndSaveMainWindow(window, false, L"startup_bare");
 }
 

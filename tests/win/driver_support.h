@@ -3,18 +3,14 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "Driving.h"
 
 namespace drivertest {
 
 // A path of the build tree as Wine sees it (drive Z:).
-inline std::wstring FromUnix(const char* path) {
-  std::wstring result = L"Z:";
-  for (const char* p = path; *p; ++p) result += (*p == '/') ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  return result;
-}
+inline std::wstring FromUnix(const char* path) { return drive::FromUnixPath(path); }
 
 inline std::wstring TempDir() {
   wchar_t temp[MAX_PATH];
@@ -22,29 +18,14 @@ inline std::wstring TempDir() {
   return temp;
 }
 
-inline void WriteText(const std::wstring& path, const std::string& text) {
-  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-  out << text;
-}
+inline void WriteText(const std::wstring& path, const std::string& text) { drive::WriteFile(path, text); }
+inline std::string ReadText(const std::wstring& path) { return drive::ReadFile(path); }
+using drive::Exists;
 
-inline std::string ReadText(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Starts `exe` with `arguments` in `dir`; the process handle, or null.
+// Starts `exe` with `arguments` in `dir`; the process handle for the caller to close, or null.
 inline HANDLE Start(const std::wstring& exe, const std::wstring& arguments, const std::wstring& dir = L"") {
-  std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &si, &pi))
-    return nullptr;
-  ::CloseHandle(pi.hThread);
-  return pi.hProcess;
+  drive::CProcess process;
+  return process.Start(exe, arguments, dir) ? process.Release() : nullptr;
 }
 
 // Waits for the process; its exit code, or STILL_ACTIVE when it did not end in time.

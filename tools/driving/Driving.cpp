@@ -1,7 +1,5 @@
 #include "Driving.h"
 
-#include <tlhelp32.h>
-
 namespace drive {
 
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
@@ -11,6 +9,90 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
     ::Sleep(30);
   }
   return true;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[1024] = {};
+  ::GetWindowTextW(window, text, 1024);
+  return text;
+}
+
+bool Visible(HWND window) { return window && ::IsWindowVisible(window); }
+
+namespace {
+
+struct CSearch {
+  const std::function<bool(HWND)>* match;
+  HWND found;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<CSearch*>(lParam);
+  if (!(*search->match)(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// One pass over the top-level windows, stopping at the first that `match` takes.
+HWND FirstTopWindow(const std::function<bool(HWND)>& match) {
+  CSearch search{&match, nullptr};
+  ::EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  return pid;
+}
+
+}  // namespace
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* suffix) {
+  return FirstTopWindow([&](HWND window) {
+    if ((pid && ProcessOf(window) != pid) || !::IsWindowVisible(window)) return false;
+    if (!suffix) return true;
+    const std::wstring title = WindowText(window), end = suffix;
+    return title.size() >= end.size() && title.compare(title.size() - end.size(), end.size(), end) == 0;
+  });
+}
+
+HWND WindowWith(DWORD pid, HWND main, int id) {
+  return FirstTopWindow([&](HWND window) {
+    return window != main && ProcessOf(window) == pid && ::IsWindowVisible(window) && (!id || ::GetDlgItem(window, id));
+  });
+}
+
+std::vector<HWND> Prompts(HWND main) {
+  std::vector<HWND> found;
+  FirstTopWindow([&](HWND window) {
+    if (::GetWindow(window, GW_OWNER) == main && ::IsWindowVisible(window)) found.push_back(window);
+    return false;
+  });
+  return found;
+}
+
+HWND Page(HWND main, int id) {
+  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::GetDlgItem(child, id)) return child;
+  return nullptr;
+}
+
+HWND ShownPage(HWND main) {
+  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::IsWindowVisible(child) && ::GetWindow(child, GW_CHILD)) return child;
+  return nullptr;
+}
+
+std::wstring ShownTexts(HWND window) {
+  std::wstring texts;
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    const std::wstring text = WindowText(c);
+    if (!Visible(c) || text.empty()) continue;
+    if (!texts.empty()) texts += L" | ";
+    texts += L"\"" + text + L"\"";
+  }
+  return texts;
 }
 
 void ClickOn(HWND window) {
@@ -28,40 +110,59 @@ void ClickOn(HWND window) {
   ::Sleep(150);
 }
 
-std::wstring WindowText(HWND window) {
-  wchar_t text[1024] = {};
-  ::GetWindowTextW(window, text, 1024);
-  return text;
+void PressKey(WORD vk, bool shift) {
+  std::vector<INPUT> inputs;
+  auto add = [&](WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  if (shift) add(VK_SHIFT, 0);
+  add(vk, 0);
+  add(vk, KEYEVENTF_KEYUP);
+  if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  ::Sleep(150);
 }
 
-std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
-  std::vector<DWORD> ids;
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
-    if (::lstrcmpiW(entry.szExeFile, name.c_str()) == 0) ids.push_back(entry.th32ProcessID);
-  ::CloseHandle(snapshot);
-  return ids;
-}
-
-bool DeleteTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((dir + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = dir + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        DeleteTree(path);
-      else
-        ::DeleteFileW(path.c_str());
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+void Pump(DWORD milliseconds) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    const DWORD elapsed = ::GetTickCount() - start;
+    if (elapsed >= milliseconds) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
   }
-  return ::RemoveDirectoryW(dir.c_str()) != FALSE;
+}
+
+namespace {
+
+// Nothing left to paint in `window` and the visible windows under it.
+bool NothingToPaint(HWND window) {
+  if (::GetUpdateRect(window, nullptr, FALSE)) return false;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::IsWindowVisible(child) && !NothingToPaint(child)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Painted(HWND main) {
+  DWORD_PTR ignored = 0;
+  // The message coming back means the window's thread is in its message loop again, so a paint
+  // handler that had already validated its window has finished drawing too.
+  return Visible(main) && NothingToPaint(main) &&
+         ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored) && NothingToPaint(main);
+}
+
+bool WaitForPaint(HWND main, DWORD milliseconds) {
+  return WaitFor([&] { return Painted(main); }, milliseconds);
 }
 
 }  // namespace drive

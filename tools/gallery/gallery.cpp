@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ApplicationApp.h"
+#include "Driving.h"
 #include "PngWriter.h"
 #include "controls/ImagePng.h"
 #include "controls/TButtonPng.h"
@@ -31,25 +32,11 @@ void FillChecker(HDC dc, int width, int height) {
     }
 }
 
-void Pump(DWORD milliseconds) {
-  DWORD start = ::GetTickCount();
-  do {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(5);
-  } while (::GetTickCount() - start < milliseconds);
-}
+// The window as the user sees it: its own pixels, black outside its window region (the
+// rounded corners).
+bool SaveWindow(HWND hWnd, const std::wstring& path) { return drive::CPixels(hWnd, drive::Area::Window).Save(path); }
 
-std::wstring WindowsPath(const char* arg) {
-  std::wstring path;
-  if (arg[0] == '/') path = L"Z:";
-  for (const char* p = arg; *p; ++p) path += static_cast<wchar_t>(*p == '/' ? '\\' : *p);
-  if (!path.empty() && path.back() != L'\\') path += L'\\';
-  return path;
-}
+using drive::Pump;
 
 int g_nFailures = 0;
 
@@ -184,7 +171,7 @@ void RenderScene(CScene& scene, int width, int height, const std::wstring& out,
   for (const auto& s : states) {
     scene.SetState(s.state);
     std::wstring path = out + name + L"_" + s.suffix + L".png";
-    Report(SaveWindowAsPng(scene.m_hWnd, path), path);
+    Report(SaveWindow(scene.m_hWnd, path), path);
     Pump(30);  // the leave notices the tracking posts, before the next state
   }
   scene.SetState(State::Normal);
@@ -222,7 +209,7 @@ void RenderSkinFiles(const std::wstring& skin, const std::wstring& out) {
         if (canvas.Create(screen.Get(), image.GetWidth() * 2, image.GetHeight() * 2)) {
           FillChecker(canvas.Get(), image.GetWidth() * 2, image.GetHeight() * 2);
           ok = image.Draw(canvas.Get(), image.GetWidth() / 2, image.GetHeight() / 2) &&
-               SaveBitmapAsPng(canvas.Bitmap(), path);
+               drive::SaveAsPng(canvas, path);
         }
       }
     } else if (lstrcmpiW(ext.c_str(), L".gif") == 0) {
@@ -239,7 +226,7 @@ void RenderSkinFiles(const std::wstring& skin, const std::wstring& out) {
           ok = ok && icon && ::DrawIconEx(canvas.Get(), x, 5, icon.Get(), size, size, 0, nullptr, DI_NORMAL);
           x += size + 10;
         }
-        ok = ok && SaveBitmapAsPng(canvas.Bitmap(), path);
+        ok = ok && drive::SaveAsPng(canvas, path);
       }
     } else {
       continue;
@@ -255,8 +242,8 @@ int main(int argc, char** argv) {
     std::printf("usage: gallery <package folder> <output folder>\n");
     return 2;
   }
-  const std::wstring package = WindowsPath(argv[1]);
-  const std::wstring out = WindowsPath(argv[2]);
+  const std::wstring package = drive::AsFolder(drive::FromUnixPath(argv[1]));
+  const std::wstring out = drive::AsFolder(drive::FromUnixPath(argv[2]));
   ::CreateDirectoryW(out.c_str(), nullptr);
 
   theApp.m_strExeDir = package;

@@ -79,31 +79,3 @@ bool ConvertImageToPng(const std::wstring& source, const std::wstring& path) {
   return CEncoder().Convert(source, path);
 }
 
-fw::CBitmap CaptureWindow(HWND hWnd) {
-  RECT rect{};
-  ::GetWindowRect(hWnd, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return fw::CBitmap();
-  HDC window = ::GetWindowDC(hWnd);
-  fw::CMemoryCanvas canvas;
-  bool ok = canvas.Create(window, width, height);
-  if (ok) {
-    ::BitBlt(canvas.Get(), 0, 0, width, height, window, 0, 0, SRCCOPY);
-    fw::CRgn region(::CreateRectRgn(0, 0, 0, 0));
-    if (region && ::GetWindowRgn(hWnd, region.Get()) != ERROR) {
-      fw::CRgn outside(::CreateRectRgn(0, 0, width, height));
-      ::CombineRgn(outside.Get(), outside.Get(), region.Get(), RGN_DIFF);
-      ::FillRgn(canvas.Get(), outside.Get(), static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    }
-    ::GdiFlush();
-  }
-  ::ReleaseDC(hWnd, window);
-  if (!ok) return fw::CBitmap();
-  // The encoder reads the bitmap, which must not be selected into a DC meanwhile.
-  return fw::CBitmap(static_cast<HBITMAP>(::CopyImage(canvas.Bitmap(), IMAGE_BITMAP, 0, 0, 0)));
-}
-
-bool SaveWindowAsPng(HWND hWnd, const std::wstring& path) {
-  fw::CBitmap shot = CaptureWindow(hWnd);
-  return shot && SaveBitmapAsPng(shot.Get(), path);
-}

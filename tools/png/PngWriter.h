@@ -12,8 +12,3 @@
 bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path);
 // The first frame of an image file (a GIF animation, say) re-encoded as PNG.
 bool ConvertImageToPng(const std::wstring& source, const std::wstring& path);
-
-// The window as the user sees it: its own pixels, black outside its window region (the rounded
-// corners). Read from the window's surface, so no message has to run first; empty on failure.
-fw::CBitmap CaptureWindow(HWND hWnd);
-bool SaveWindowAsPng(HWND hWnd, const std::wstring& path);
