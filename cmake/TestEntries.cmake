@@ -32,11 +32,16 @@ function(installui_add_gtest_entries target)
         continue()
       endif()
       set(suite ${CMAKE_MATCH_2})
-      set(pattern "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
+      set(case_name "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")  # a later MATCHES clears CMAKE_MATCH_*
+      set(pattern "${case_name}")
       if(CMAKE_MATCH_1 STREQUAL "TEST_P")
         set(pattern "*/${pattern}/*")  # every instantiation
       endif()
-      if(ARG_FILTER AND NOT "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}" MATCHES "${ARG_FILTER}")
+      if(ARG_FILTER AND NOT "${case_name}" MATCHES "${ARG_FILTER}")
+        continue()
+      endif()
+      # A disabled case runs only when another test starts it on purpose (a child run, say).
+      if("${case_name}" MATCHES "(^|\\.)DISABLED_")
         continue()
       endif()
       list(APPEND suites ${suite})

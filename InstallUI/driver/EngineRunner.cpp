@@ -8,19 +8,12 @@
 #include "app/RunLog.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineCommands.h"
+#include "framework/System.h"
 
 namespace {
 
 // Well inside the main window's 2000 ms wait for a worker, leaving it time to settle the record.
 constexpr DWORD kDyingEngineWaitMs = 1500;
-
-bool FileExists(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  ::FindClose(search);
-  return true;
-}
 
 std::wstring ProgramFilesFolder() {
   wchar_t path[MAX_PATH] = {};
@@ -77,7 +70,7 @@ EngineRun RunEngine(CApplicationDlg* dlg, const std::wstring& file, const std::w
 EngineRun LaunchInstallEngine(CApplicationDlg* dlg) {
   const std::wstring file = theApp.m_strExeDir + L"Setup\\setup.exe";
   EngineRun run = EngineRun::NotLaunched;
-  if (FileExists(file))
+  if (fw::FileExists(file))
     run = RunEngine(dlg, file, engine::DirectoryOf(file), engine::InstallParameters(theApp.m_strTempDir), true);
   else
     RunLog(L"%ls not found", file.c_str());
@@ -88,9 +81,9 @@ EngineRun LaunchInstallEngine(CApplicationDlg* dlg) {
 
 EngineRun LaunchUninstallEngine(CApplicationDlg* dlg) {
   std::wstring file = theApp.m_strExeDir + L"Setup\\setup.exe";
-  if (!FileExists(file)) file = engine::ParentSetupPath(theApp.m_strExeDir);
+  if (!fw::FileExists(file)) file = engine::ParentSetupPath(theApp.m_strExeDir);
   std::wstring directory;
-  if (FileExists(file)) {
+  if (fw::FileExists(file)) {
     directory = engine::DirectoryOf(file);
   } else {
     directory = engine::InstallShieldDir(ProgramFilesFolder(), theApp.m_strRegGuid);
@@ -107,7 +100,7 @@ void LaunchInstalledProgram(CApplicationDlg* dlg) {
   const std::wstring file = engine::InstalledProgramPath(theApp.m_strInstallDir, theApp.m_strProgramName);
   // Not hidden as the engine is: a program started hidden keeps its first window hidden, and
   // the user who pressed Done would see nothing start.
-  if (FileExists(file))
+  if (fw::FileExists(file))
     RunEngine(dlg, file, theApp.m_strInstallDir, L"", false, SW_SHOWNORMAL);
   else
     RunLog(L"%ls not found: nothing started", file.c_str());

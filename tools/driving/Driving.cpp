@@ -162,6 +162,10 @@ bool Painted(HWND main) {
 }
 
 bool WaitForPaint(HWND main, DWORD milliseconds) {
+  if (!WaitFor([&] { return Painted(main); }, milliseconds)) return false;
+  // Wine hands what a window drew to the display when its thread next waits for messages, and
+  // at least every 50 ms: past that, and painted still, the screen shows it.
+  ::Sleep(60);
   return WaitFor([&] { return Painted(main); }, milliseconds);
 }
 

@@ -103,7 +103,7 @@ void Pump(DWORD milliseconds = 0);
 // Painted, judged from outside: `main` is visible, no visible window in its tree has anything
 // left to paint, and a message sent to it has come back, so a paint handler has finished.
 bool Painted(HWND main);
-// Waits until Painted holds; true when it did.
+// Waits until Painted holds and what was painted has reached the screen; true when it did.
 bool WaitForPaint(HWND main, DWORD milliseconds = 5000);
 
 // ---- Screenshots -----------------------------------------------------------------------------
