@@ -254,7 +254,9 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
       // The state: the page, its box, the focus, and the animation going on.
       EXPECT_TRUE(page->IsWindowVisible());
       EXPECT_FALSE((page == offer ? static_cast<CTPageDialog*>(progress) : offer)->IsWindowVisible());
-      if (box) EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+      if (box) {
+        EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+      }
       EXPECT_EQ(::GetFocus(), focus0);
       if (c.look != kOffer) {
         const RECT picture = RectIn(page->m_hWnd, progress->m_picAnimation.m_hWnd);
