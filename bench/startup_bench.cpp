@@ -366,6 +366,10 @@ void PageSwitchAndHover(const CProgram& program) {
   }
   CProgram copy = program;
   copy.exe = scratch + L"\\Application.exe";
+  // The click records the installation before it looks for the engine; a record this run made
+  // goes again, so the tests after the benchmark find the machine as it was.
+  const drive::CProduct product = drive::CProduct::OfPackage(scratch);
+  const bool recordedBefore = !drive::RecordedDir(product).empty();
   std::vector<double> switches, hovers;
   for (int run = 0; run < kSwitchStarts; ++run) {
     drive::CProcess process;
@@ -401,6 +405,7 @@ void PageSwitchAndHover(const CProgram& program) {
       switches.push_back(NowMs() - t0);
     ::SetCursorPos(0, 0);
   }
+  if (!recordedBefore) drive::ForgetRecord(product);
   drive::DeleteTree(scratch);
   if (switches.empty())
     std::printf("  page switch: the install progress page did not show\n");

@@ -165,5 +165,7 @@ bool RecordKeyExists(const CProduct& product);
 // Leaves the machine without the product: its program stopped, its recorded folder deleted,
 // the record's value removed.
 void RemoveInstalled(const CProduct& product);
+// Removes the record's value only, leaving any folder as it is.
+void ForgetRecord(const CProduct& product);
 
 }  // namespace drive
