@@ -5,21 +5,19 @@
 //    peer_installer.nsi) on its Modern UI 2 welcome page: a bitmap and text.
 // The time from process start to the first page painted, and the private memory then. The three
 // are started in turn, the order rotated every round, and compared by medians and by the median
-// of the paired ratios. Then, for the program alone: where the time to its first paint and its
-// private memory go (its start-up marks, see framework/StartTrace.h), and the time of a page
-// switch and of a hover repaint. Prints figures only; never fails on time or memory.
+// of the paired ratios, first at the prefix's DPI, then at 144 DPI (150 %). Then, for the program
+// alone at the prefix's DPI: where the time to its first paint and its private memory go (its
+// start-up marks, see framework/StartTrace.h), and the time of a page switch and of a hover
+// repaint. Prints figures only; never fails on time or memory.
 //
 //   startup_bench <Application.exe> <bare_dialog.exe> <peer_installer.exe | -> [rounds]
 //                                                               (paths as Unix or Windows paths)
 //
-// "First page painted", as seen from outside the process:
-//  - the program's main window (title ending in "_Setup"; the peer's: " Setup") is visible and
-//    one of its child pages is visible (the bare dialog: its one window is visible);
-//  - no window in that tree (the main window, the page and every visible control under them) has
-//    anything left to paint: GetUpdateRect answers FALSE for each;
-//  - then a message sent to the main window comes back (SendMessageTimeout with WM_NULL): its
-//    thread has returned to its message loop, so a paint handler that had already validated its
-//    window has also finished drawing; and the tree is checked once more.
+// "First page painted", as seen from outside the process (drive::Painted): the program's main
+// window (title ending in "_Setup"; the peer's: " Setup") is visible and one of its child pages
+// is visible (the bare dialog: its one window is visible); no window in that tree has anything
+// left to paint; a message sent to the main window has come back, so a paint handler that had
+// already validated its window has finished drawing too.
 // The clock starts just before CreateProcessW and stops when the last check holds, so it holds
 // the system's process start too, the same for every program.
 //
@@ -37,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "Driving.h"
 
 namespace {
@@ -47,62 +46,11 @@ constexpr double kTimeTarget = 1.2;
 constexpr double kMemoryTarget = 1.5;
 // Against the generic installer: at least as fast and as light.
 constexpr double kPeerTarget = 1.0;
+constexpr DWORD kScaledDpi = 144;
 constexpr int kTracedStarts = 7;
 constexpr int kSwitchStarts = 5;
 constexpr int kHovers = 7;
 constexpr long long kSizeTarget = 512 * 1024;
-
-double NowMs() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring WindowsPath(const char* path) {
-  std::wstring result = path[0] == '/' ? L"Z:" : L"";
-  for (const char* p = path; *p; ++p) result += (*p == '/') ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  return result;
-}
-
-struct CSearch {
-  DWORD pid;
-  const wchar_t* suffix;  // null: any visible top-level window of the process
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-  auto* search = static_cast<CSearch*>(reinterpret_cast<void*>(lParam));
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  if (pid != search->pid || !::IsWindowVisible(window)) return TRUE;
-  if (search->suffix) {
-    wchar_t title[256] = {};
-    const int length = ::GetWindowTextW(window, title, 256);
-    const int suffix = static_cast<int>(wcslen(search->suffix));
-    if (length < suffix || wcscmp(title + length - suffix, search->suffix) != 0) return TRUE;
-  }
-  search->found = window;
-  return FALSE;
-}
-
-// Nothing left to paint in `window` and the visible windows under it.
-bool Painted(HWND window) {
-  if (::GetUpdateRect(window, nullptr, FALSE)) return false;
-  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::IsWindowVisible(child) && !Painted(child)) return false;
-  return true;
-}
-
-bool HasVisibleChild(HWND window) {
-  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::IsWindowVisible(child) && ::GetWindow(child, GW_CHILD)) return true;
-  return false;
-}
 
 double CommittedPrivateBytes(HANDLE process) {
   double bytes = 0;
@@ -143,64 +91,41 @@ struct CProgram {
 struct CSample {
   double ms = 0;
   double privateKiB = 0;
-  unsigned long long started100ns = 0;  // the system time just before CreateProcessW
+  unsigned long long started100ns = 0;  // the system time just before the process was created
+  SIZE window{0, 0};                    // the main window's size
 };
 
-// A started program, ended (and its handle closed) when this goes.
-class CStarted {
- public:
-  ~CStarted() {
-    if (!m_process) return;
-    ::TerminateProcess(m_process, 0);
-    ::WaitForSingleObject(m_process, 5000);
-    ::CloseHandle(m_process);
-  }
-  HANDLE m_process = nullptr;
-  DWORD m_pid = 0;
-  HWND m_main = nullptr;
-};
-
-bool TreePainted(HWND main) {
-  DWORD_PTR ignored = 0;
-  return Painted(main) && ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored) && Painted(main);
-}
-
-// Starts `program` and waits for its first page painted; false when it did not show in time.
-bool StartPainted(const CProgram& program, CStarted* started, CSample* sample) {
-  std::wstring line = L"\"" + program.exe + L"\"" + (program.arguments.empty() ? L"" : L" " + program.arguments);
-  std::vector<wchar_t> buffer(line.begin(), line.end());
-  buffer.push_back(0);
-  const std::wstring dir = program.exe.substr(0, program.exe.find_last_of(L'\\'));
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
+// Starts `program` in `process` and waits for its first page painted; returns its main window,
+// null when that did not show in time.
+HWND StartPainted(const CProgram& program, drive::CProcess* process, CSample* sample) {
   sample->started100ns = SystemTime100ns();
   const double start = NowMs();
-  if (!::CreateProcessW(program.exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
-    return false;
-  ::CloseHandle(pi.hThread);
-  started->m_process = pi.hProcess;
-  started->m_pid = pi.dwProcessId;
-  while (NowMs() - start < kRunTimeout && ::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
-    CSearch search{pi.dwProcessId, program.titleSuffix, nullptr};
-    ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
-    HWND main = search.found;
-    if (main && (!program.hasPages || HasVisibleChild(main)) && TreePainted(main)) {
-      sample->ms = NowMs() - start;
-      started->m_main = main;
-      return true;
-    }
-    ::Sleep(1);
+  if (!process->Start(program.exe, program.arguments)) return nullptr;
+  HWND main = nullptr;
+  drive::WaitFor(
+      [&] {
+        if (process->WaitForExit(0)) return true;
+        HWND window = drive::FindProcessWindow(process->Pid(), program.titleSuffix);
+        if (!window || (program.hasPages && !drive::ShownPage(window)) || !drive::Painted(window)) return false;
+        sample->ms = NowMs() - start;
+        main = window;
+        return true;
+      },
+      kRunTimeout, 1);
+  if (main) {
+    RECT rect{};
+    ::GetWindowRect(main, &rect);
+    sample->window = SIZE{rect.right - rect.left, rect.bottom - rect.top};
   }
-  return false;
+  return main;
 }
 
 // One start of `program`: its time to the first page painted and its private memory then.
 bool Measure(const CProgram& program, CSample* sample) {
-  CStarted started;
-  if (!StartPainted(program, &started, sample)) return false;
+  drive::CProcess process;
+  if (!StartPainted(program, &process, sample)) return false;
   ::Sleep(300);
-  sample->privateKiB = CommittedPrivateBytes(started.m_process) / 1024.0;
+  sample->privateKiB = CommittedPrivateBytes(process.Handle()) / 1024.0;
   return true;
 }
 
@@ -289,15 +214,7 @@ struct CTrace {
 
 CTrace ReadTrace(const std::wstring& path) {
   CTrace trace;
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return trace;
-  std::string text;
-  char chunk[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
-  ::CloseHandle(file);
-  std::istringstream lines(text);
+  std::istringstream lines(drive::ReadFile(path));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream in(line);
@@ -322,8 +239,8 @@ CTrace ReadTrace(const std::wstring& path) {
 bool TracedStart(const CProgram& program, const std::wstring& traceFile, CSample* sample, CTrace* trace) {
   ::DeleteFileW(traceFile.c_str());
   ::SetEnvironmentVariableW(L"INSTALLUI_START_TRACE", traceFile.c_str());
-  CStarted started;
-  const bool shown = StartPainted(program, &started, sample);
+  drive::CProcess process;
+  const bool shown = StartPainted(program, &process, sample) != nullptr;
   ::SetEnvironmentVariableW(L"INSTALLUI_START_TRACE", nullptr);
   if (!shown) return false;
   drive::WaitFor([&] { return ReadTrace(traceFile).hasMemory; }, 3000);
@@ -419,102 +336,76 @@ void Breakdown(const CProgram& program) {
 
 // ---- Page switch and hover ---------------------------------------------------------------------
 
-// The visible page of `main` that holds the control `id`.
-HWND VisiblePageWith(HWND main, int id) {
-  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::IsWindowVisible(child) && ::GetDlgItem(child, id)) return child;
-  return nullptr;
+bool SamePixels(const drive::CPixels& a, const drive::CPixels& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.At(x, y) != b.At(x, y)) return false;
+  return true;
 }
 
-// The package folder without its setup engine, so that a click on Install Now shows the working
-// look and then only a notice that the engine could not start: nothing is installed.
-bool CopyPackageWithoutEngine(const std::wstring& from, const std::wstring& to) {
-  ::CreateDirectoryW(to.c_str(), nullptr);
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((from + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name == L"." || name == L".." || name == L"Setup") continue;
-    const std::wstring source = from + L"\\" + name, target = to + L"\\" + name;
-    ok = ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CopyPackageWithoutEngine(source, target)
-                                                             : ::CopyFileW(source.c_str(), target.c_str(), FALSE) != 0) &&
-         ok;
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
-  return ok;
+// The control `id` of the visible page of `main` that holds it; null when no shown page holds it.
+HWND ShownControl(HWND main, int id) {
+  HWND page = drive::Page(main, id);
+  return drive::Visible(page) ? ::GetDlgItem(page, id) : nullptr;
 }
 
 void PageSwitchAndHover(const CProgram& program) {
-  constexpr int kInstallNow = 1006, kInstalling = 1013, kClose = 1001;
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
   const std::wstring scratch = std::wstring(temp) + L"startup_bench_package";
   drive::DeleteTree(scratch);
   const std::wstring from = program.exe.substr(0, program.exe.find_last_of(L'\\'));
   std::printf("page switch and hover (printed, not judged)\n");
-  if (!CopyPackageWithoutEngine(from, scratch)) {
+  // The package without its setup engine, so that a click on Install Now shows the working look
+  // and then only a notice that the engine could not start: nothing is installed.
+  if (!drive::CopyTree(from, scratch) || !drive::DeleteTree(scratch + L"\\Setup")) {
     std::printf("  the package could not be copied to %ls: not measured\n", scratch.c_str());
     drive::DeleteTree(scratch);
     return;
   }
   CProgram copy = program;
   copy.exe = scratch + L"\\Application.exe";
+  // The click records the installation before it looks for the engine; a record this run made
+  // goes again, so the tests after the benchmark find the machine as it was.
+  const drive::CProduct product = drive::CProduct::OfPackage(scratch);
+  const bool recordedBefore = !drive::RecordedDir(product).empty();
   std::vector<double> switches, hovers;
   for (int run = 0; run < kSwitchStarts; ++run) {
-    CStarted started;
+    drive::CProcess process;
     CSample sample;
-    if (!StartPainted(copy, &started, &sample)) continue;
-    HWND main = started.m_main;
+    HWND main = StartPainted(copy, &process, &sample);
+    if (!main) continue;
     ::Sleep(300);
-    // Hover: the pointer onto the close button and the move it makes there, to the button's
-    // repaint in its hover image (decoded at that paint) finished; then off it again.
-    if (HWND close = ::GetDlgItem(main, kClose)) {
+    // Hover: the pointer onto the close button, to the button painted in its hover image
+    // (decoded at that paint); then off it again, back to its normal look.
+    if (HWND close = ::GetDlgItem(main, IDC_BTN_CLOSE)) {
       RECT box{};
       ::GetWindowRect(close, &box);
       for (int i = 0; i < (run == 0 ? kHovers : 0); ++i) {
-        ::SetCursorPos(box.left + 2, box.top + 2);
-        ::Sleep(50);
-        DWORD_PTR ignored = 0;
+        const drive::CPixels normal(close);
+        const auto looksNormal = [&] { return SamePixels(drive::CPixels(close), normal); };
         const double t0 = NowMs();
-        ::SendMessageTimeoutW(close, WM_MOUSEMOVE, 0, MAKELPARAM((box.right - box.left) / 2, (box.bottom - box.top) / 2),
-                              SMTO_NORMAL, 5000, &ignored);
-        if (drive::WaitFor([&] { return TreePainted(close); }, 5000)) hovers.push_back(NowMs() - t0);
+        ::SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        if (drive::WaitFor([&] { return drive::Painted(close) && !looksNormal(); }, 5000, 1))
+          hovers.push_back(NowMs() - t0);
         ::SetCursorPos(0, 0);
-        ::SendMessageTimeoutW(close, WM_MOUSELEAVE, 0, 0, SMTO_NORMAL, 5000, &ignored);
-        drive::WaitFor([&] { return TreePainted(close); }, 5000);
+        drive::WaitFor([&] { return drive::Painted(close) && looksNormal(); }, 5000, 1);
         ::Sleep(100);
       }
     }
     // Page switch: the release of a click on Install Now to the install progress page painted.
-    HWND options = VisiblePageWith(main, kInstallNow);
-    HWND button = options ? ::GetDlgItem(options, kInstallNow) : nullptr;
+    HWND button = ShownControl(main, IDC_BTN_INSTALL);
     if (!button) continue;
-    RECT box{};
-    ::GetWindowRect(button, &box);
-    ::SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    ::Sleep(60);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &input[0], sizeof(INPUT));
+    drive::PressOn(button);
     ::Sleep(60);
     const double t0 = NowMs();
-    ::SendInput(1, &input[1], sizeof(INPUT));
-    double ms = -1;
-    while (NowMs() - t0 < kRunTimeout) {
-      HWND progress = VisiblePageWith(main, kInstalling);
-      if (progress && TreePainted(main)) {
-        ms = NowMs() - t0;
-        break;
-      }
-      ::Sleep(1);
-    }
-    if (ms >= 0) switches.push_back(ms);
+    drive::ReleaseButton();
+    if (drive::WaitFor([&] { return ShownControl(main, IDC_LBL_INSTALLING) && drive::Painted(main); }, kRunTimeout, 1))
+      switches.push_back(NowMs() - t0);
     ::SetCursorPos(0, 0);
   }
+  if (!recordedBefore) drive::ForgetRecord(product);
   drive::DeleteTree(scratch);
   if (switches.empty())
     std::printf("  page switch: the install progress page did not show\n");
@@ -533,12 +424,11 @@ std::vector<std::wstring> InstallerLeftovers() {
   ::GetTempPathW(MAX_PATH, temp);
   std::vector<std::wstring> folders;
   WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((std::wstring(temp) + L"ns*.tmp").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return folders;
+  fw::CFindHandle find(::FindFirstFileW((std::wstring(temp) + L"ns*.tmp").c_str(), &data));
+  if (!find) return folders;
   do {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(std::wstring(temp) + data.cFileName);
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
+  } while (::FindNextFileW(find.Get(), &data));
   std::sort(folders.begin(), folders.end());
   return folders;
 }
@@ -549,6 +439,61 @@ long long FileSize(const std::wstring& path) {
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+// ---- The DPI of the programs started -----------------------------------------------------------
+
+// The DPI Wine gives the programs it starts from now on: HKCU\Control Panel\Desktop LogPixels,
+// read by each new process; 0 when the prefix has none (96).
+DWORD LogPixels() {
+  DWORD dpi = 0, size = sizeof(dpi), type = 0;
+  if (::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD, &type, &dpi,
+                     &size) != ERROR_SUCCESS)
+    return 0;
+  return dpi;
+}
+
+void SetLogPixels(DWORD dpi) {
+  fw::CRegKey key;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        key.Receive(), nullptr) != ERROR_SUCCESS)
+    return;
+  if (dpi)
+    ::RegSetValueExW(key.Get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+  else
+    ::RegDeleteValueW(key.Get(), L"LogPixels");
+}
+
+// The prefix's DPI set to another for the programs started while this lives, and put back after.
+class CScaledPrefix {
+ public:
+  explicit CScaledPrefix(DWORD dpi) : m_old(LogPixels()) { SetLogPixels(dpi); }
+  ~CScaledPrefix() { SetLogPixels(m_old); }
+  CScaledPrefix(const CScaledPrefix&) = delete;
+  CScaledPrefix& operator=(const CScaledPrefix&) = delete;
+
+ private:
+  DWORD m_old;
+};
+
+// One uncounted start of each (the file cache, Wine's own first-start work, the fonts at this
+// DPI), then the interleaved rounds; false when the program or the bare dialog did not show. A
+// generic installer that does not show is left out of this series and the ones after it.
+bool Series(std::vector<CProgram>* programs, int rounds, const char* title) {
+  CSample warm, ignored;
+  if (!Measure((*programs)[0], &warm) || !Measure((*programs)[1], &ignored)) {
+    std::printf("startup %s: a first page did not show within %lu s: not measured\n", title, kRunTimeout / 1000);
+    return false;
+  }
+  if (programs->size() > 2 && !Measure((*programs)[2], &ignored)) {
+    std::printf("startup %s: the generic installer (a 32-bit program) did not show within %lu s; this machine may "
+                "run 64-bit programs only: not measured\n",
+                title, kRunTimeout / 1000);
+    programs->pop_back();
+  }
+  std::printf("startup %s: main window %ldx%ld\n", title, warm.window.cx, warm.window.cy);
+  Compare(*programs, rounds);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -557,33 +502,29 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<CProgram> programs = {
-      {"Application.exe -i", WindowsPath(argv[1]), L"-i", L"_Setup", true},
-      {"bare dialog", WindowsPath(argv[2]), L"", nullptr, false},
+      {"Application.exe -i", drive::FromUnixPath(argv[1]), L"-i", L"_Setup", true},
+      {"bare dialog", drive::FromUnixPath(argv[2]), L"", nullptr, false},
   };
   const bool hasPeer = std::string(argv[3]) != "-";
-  if (hasPeer) programs.push_back({"generic installer", WindowsPath(argv[3]), L"", L" Setup", true});
+  if (hasPeer) programs.push_back({"generic installer", drive::FromUnixPath(argv[3]), L"", L" Setup", true});
   const int rounds = std::max(11, argc > 4 ? std::atoi(argv[4]) : kDefaultRounds);
   const std::vector<std::wstring> leftoversBefore = InstallerLeftovers();
 
-  // One start of each first, not counted: the file cache and Wine's own first-start work.
-  CSample warm;
-  if (!Measure(programs[0], &warm) || !Measure(programs[1], &warm)) {
-    std::printf("startup: a first page did not show within %lu s: nothing measured\n", kRunTimeout / 1000);
-    return 1;
-  }
-  if (!hasPeer) {
-    std::printf("startup: no generic installer to compare with (Debian's nsis is not installed): not measured\n");
-  } else if (!Measure(programs[2], &warm)) {
-    std::printf("startup: the generic installer (a 32-bit program) did not show within %lu s; this machine may run "
-                "64-bit programs only: not measured\n",
-                kRunTimeout / 1000);
-    programs.pop_back();
-  }
   std::printf("startup of %ls (-i, the install options page) against %ls", programs[0].exe.c_str(),
               programs[1].exe.c_str());
-  if (programs.size() > 2) std::printf(" and %ls (its welcome page)", programs[2].exe.c_str());
-  std::printf("\n");
-  Compare(programs, rounds);
+  if (hasPeer)
+    std::printf(" and %ls (its welcome page)\n", programs[2].exe.c_str());
+  else
+    std::printf("; no generic installer to compare with (Debian's nsis is not installed)\n");
+  const DWORD prefixDpi = LogPixels() ? LogPixels() : 96;
+  const std::string prefixTitle = "at the prefix's DPI (" + std::to_string(prefixDpi) + ")";
+  if (!Series(&programs, rounds, prefixTitle.c_str())) return 1;
+  {
+    // Fonts, images and animations drawn at the window's scale.
+    CScaledPrefix scaled(kScaledDpi);
+    const std::string title = "at " + std::to_string(kScaledDpi) + " DPI";
+    Series(&programs, rounds, title.c_str());
+  }
   // Only the folders this run's installers left.
   for (const std::wstring& folder : InstallerLeftovers())
     if (!std::binary_search(leftoversBefore.begin(), leftoversBefore.end(), folder)) drive::DeleteTree(folder);

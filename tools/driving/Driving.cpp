@@ -2,11 +2,11 @@
 
 namespace drive {
 
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
+bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds, DWORD every) {
   const DWORD start = ::GetTickCount();
   while (!condition()) {
     if (::GetTickCount() - start >= milliseconds) return false;
-    ::Sleep(30);
+    ::Sleep(every);
   }
   return true;
 }
@@ -96,18 +96,28 @@ std::wstring ShownTexts(HWND window) {
 }
 
 void ClickOn(HWND window) {
+  PressOn(window);
+  ::Sleep(60);
+  ReleaseButton();
+  ::Sleep(150);
+}
+
+void PressOn(HWND window) {
   RECT rect{};
   ::GetWindowRect(window, &rect);
   ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   ::Sleep(60);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input[0], sizeof(INPUT));
-  ::Sleep(60);
-  ::SendInput(1, &input[1], sizeof(INPUT));
-  ::Sleep(150);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  ::SendInput(1, &input, sizeof(INPUT));
+}
+
+void ReleaseButton() {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &input, sizeof(INPUT));
 }
 
 void PressKey(WORD vk, bool shift) {

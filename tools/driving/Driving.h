@@ -72,8 +72,9 @@ void StopProcessesNamed(const std::wstring& name);
 
 // ---- Windows, input, texts -------------------------------------------------------------------
 
-// Polls `condition` until it holds or `milliseconds` have passed; true when it held.
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds);
+// Polls `condition` every `every` ms until it holds or `milliseconds` have passed; true when it
+// held. A benchmark polls every millisecond, so its times are not rounded up to the poll.
+bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds, DWORD every = 30);
 
 std::wstring WindowText(HWND window);
 bool Visible(HWND window);
@@ -94,6 +95,10 @@ std::wstring ShownTexts(HWND window);
 
 // A press and release of the left button over the middle of the window, as the user does it.
 void ClickOn(HWND window);
+// The two halves of that click, for timing what the release sets off: the pointer over the
+// middle of the window and the left button pressed; then the left button released.
+void PressOn(HWND window);
+void ReleaseButton();
 // A key press and release, with Shift held when `shift`.
 void PressKey(WORD vk, bool shift = false);
 
@@ -160,5 +165,7 @@ bool RecordKeyExists(const CProduct& product);
 // Leaves the machine without the product: its program stopped, its recorded folder deleted,
 // the record's value removed.
 void RemoveInstalled(const CProduct& product);
+// Removes the record's value only, leaving any folder as it is.
+void ForgetRecord(const CProduct& product);
 
 }  // namespace drive

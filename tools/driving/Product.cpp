@@ -33,6 +33,10 @@ void RemoveInstalled(const CProduct& product) {
   if (!product.programName.empty()) StopProcessesNamed(product.ProgramFile());
   const std::wstring dir = RecordedDir(product);
   if (dir.size() > 3) DeleteTree(dir);  // never a drive's root
+  ForgetRecord(product);
+}
+
+void ForgetRecord(const CProduct& product) {
   HKEY key = nullptr;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, product.Key().c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
   fw::CRegKey owner(key);
