@@ -37,6 +37,7 @@
 
 #include "BenchClock.h"
 #include "Driving.h"
+#include "framework/StartTrace.h"
 
 namespace {
 
@@ -65,19 +66,6 @@ double CommittedPrivateBytes(HANDLE process) {
   return bytes;
 }
 
-// The system time in 100 ns units, the clock the program's start-up marks use.
-unsigned long long SystemTime100ns() {
-  using PreciseFn = void(WINAPI*)(FILETIME*);
-  static const PreciseFn precise = reinterpret_cast<PreciseFn>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
-  FILETIME time{};
-  if (precise)
-    precise(&time);
-  else
-    ::GetSystemTimeAsFileTime(&time);
-  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
 // ---- One start, up to its first page painted ----------------------------------------------------
 
 struct CProgram {
@@ -98,7 +86,7 @@ struct CSample {
 // Starts `program` in `process` and waits for its first page painted; returns its main window,
 // null when that did not show in time.
 HWND StartPainted(const CProgram& program, drive::CProcess* process, CSample* sample) {
-  sample->started100ns = SystemTime100ns();
+  sample->started100ns = fw::SystemTime100ns();
   const double start = NowMs();
   if (!process->Start(program.exe, program.arguments)) return nullptr;
   HWND main = nullptr;

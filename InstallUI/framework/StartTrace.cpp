@@ -21,18 +21,6 @@ const wchar_t* TraceFile() {
   return on ? path : nullptr;
 }
 
-unsigned long long SystemTime100ns() {
-  using PreciseFn = void(WINAPI*)(FILETIME*);
-  static const PreciseFn precise = reinterpret_cast<PreciseFn>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
-  FILETIME time{};
-  if (precise)
-    precise(&time);
-  else
-    ::GetSystemTimeAsFileTime(&time);
-  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
 // Committed private memory of the allocations whose base is in `bases`, or of all when null.
 unsigned long long PrivateBytes(const std::set<void*>* bases) {
   unsigned long long bytes = 0;
@@ -142,6 +130,18 @@ void CALLBACK WriteMemory(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 }  // namespace
+
+unsigned long long SystemTime100ns() {
+  using PreciseFn = void(WINAPI*)(FILETIME*);
+  static const PreciseFn precise = reinterpret_cast<PreciseFn>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+  FILETIME time{};
+  if (precise)
+    precise(&time);
+  else
+    ::GetSystemTimeAsFileTime(&time);
+  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
 
 void StartMark(const wchar_t* step) {
   if (!TraceFile()) return;

@@ -17,4 +17,7 @@ void StartMark(const wchar_t* step);
 // The first paint of a dialog has ended: arms the memory line (once per run).
 void StartTraceFirstPaint();
 
+// The system time in 100 ns units, the clock of the marks (precise where the system has it).
+unsigned long long SystemTime100ns();
+
 }  // namespace fw
