@@ -2,7 +2,7 @@
 
 #include "controls/TextPlacement.h"
 
-CTButtonPng::CTButtonPng() : CTImageControl(::LoadCursorW(nullptr, IDC_HAND), BUTTON_TEXT_INSET) {}
+CTButtonPng::CTButtonPng() : CTImageControl(HandCursor(), BUTTON_TEXT_INSET) {}
 
 // Unbound before the members go: no message may reach a half-destroyed control.
 CTButtonPng::~CTButtonPng() { UnsubclassWindow(); }

@@ -8,9 +8,15 @@
 #include "controls/FocusCue.h"
 #include "controls/TextPlacement.h"
 #include "framework/StartTrace.h"
+#include "framework/Window.h"
 
 HFONT CreateTextFont(int height, int weight, const std::wstring& face) {
   return ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, face.c_str());
+}
+
+HCURSOR HandCursor() {
+  static const HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
+  return hand;
 }
 
 CTImageControl::CTImageControl(HCURSOR cursor, int textInset)
@@ -18,7 +24,7 @@ CTImageControl::CTImageControl(HCURSOR cursor, int textInset)
 
 void CTImageControl::Repaint() const {
   HWND hWnd = ControlWindow();
-  if (hWnd) ::InvalidateRect(hWnd, nullptr, TRUE);
+  if (hWnd) fw::InvalidateShown(hWnd, TRUE);
 }
 
 void CTImageControl::SetImages(std::wstring normal, std::wstring hover, std::wstring pressed) {

@@ -16,6 +16,10 @@
 // The font of the skinned controls: height, weight and face; everything else default.
 HFONT CreateTextFont(int height, int weight, const std::wstring& face);
 
+// The system's hand cursor, loaded once: a shared cursor the system owns, and each load of it
+// costs a trip to the window manager.
+HCURSOR HandCursor();
+
 class CTImageControl {
  public:
   virtual ~CTImageControl() = default;

@@ -286,7 +286,7 @@ bool CTPicture::Draw() {
     fw::CLock lock(state.m_lock);
     bRendered = RenderPicture(m_pPicture, state.m_hMemDC.Get(), 0, 0, state.m_nDrawWidth, state.m_nDrawHeight);
   }
-  if (bRendered && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  if (bRendered && m_hWnd) fw::InvalidateShown(m_hWnd, FALSE);
   return bRendered;
 }
 
@@ -382,7 +382,7 @@ void CPictureState::Animate() {
     }
     m_lock.Leave();
 
-    if (bDrawn && hWnd) ::InvalidateRect(hWnd, nullptr, FALSE);
+    if (bDrawn && hWnd) fw::InvalidateShown(hWnd, FALSE);
     if (frame.pPicture) {
       if (m_bStop) return;
       m_hStopEvent.Wait(CTPicture::FrameDelayMs(frame.nDelay));

@@ -1,5 +1,6 @@
 #include "controls/WindowDpi.h"
 
+#include <atomic>
 #include <vector>
 
 #include "controls/ImagePng.h"
@@ -9,6 +10,9 @@
 namespace {
 
 const wchar_t kNotedDpi[] = L"InstallUI.Dpi";
+// Until a window has been given a DPI of its own there is no property to read (a read is a
+// round trip to the window manager on some systems, and the drawing code asks often).
+std::atomic<bool> g_anyNoted{false};
 
 }  // namespace
 
@@ -24,7 +28,9 @@ int SystemDpi() {
 int WindowDpi(HWND window) {
   HWND root = window ? ::GetAncestor(window, GA_ROOT) : nullptr;
   if (!root) return SystemDpi();
-  if (HANDLE noted = ::GetPropW(root, kNotedDpi)) return static_cast<int>(reinterpret_cast<INT_PTR>(noted));
+  if (g_anyNoted.load()) {
+    if (HANDLE noted = ::GetPropW(root, kNotedDpi)) return static_cast<int>(reinterpret_cast<INT_PTR>(noted));
+  }
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   static const GetDpiForWindowFn getDpiForWindow =
       fw::SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
@@ -33,11 +39,13 @@ int WindowDpi(HWND window) {
 }
 
 void NoteWindowDpi(HWND root, int dpi) {
-  if (root && dpi > 0) ::SetPropW(root, kNotedDpi, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
+  if (!root || dpi <= 0) return;
+  g_anyNoted = true;
+  ::SetPropW(root, kNotedDpi, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
 }
 
 void ForgetWindowDpi(HWND root) {
-  if (root) ::RemovePropW(root, kNotedDpi);
+  if (root && g_anyNoted.load()) ::RemovePropW(root, kNotedDpi);
 }
 
 std::wstring SkinFileForDpi(const std::wstring& path, int dpi, int* madeFor) {

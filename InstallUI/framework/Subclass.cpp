@@ -1,66 +1,171 @@
 #include "framework/Subclass.h"
 
-#include <commctrl.h>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
-#include "framework/SystemLibrary.h"
+#include "framework/Lock.h"
 #include "framework/Window.h"
 
 namespace fw {
 
+// The subclasses of the program's windows are kept in the process, not in window properties:
+// a property is read from the window manager at every message, which under some systems is a
+// round trip to another process. One hook procedure per window runs them, newest first.
+struct CSubclass::CWindowHooks {
+  WNDPROC original = nullptr;
+  // Oldest first. A subclass that goes while messages are being passed leaves a null in its
+  // place, so that the positions of the others stay put until the last message has returned.
+  std::vector<CSubclass*> chain;
+  int passing = 0;    // messages being passed through the chain, nested
+  bool gone = false;  // the window's last message has been passed
+};
+
 namespace {
 
-// GetWindowSubclass from the comctl32 the program is bound to (the x86_64 import library lacks
-// it; comctl32 exports it as ordinal 411 too). InitCommonControlsEx is declared as an import, so
-// its address is the function itself in that very comctl32, the version-6 one the manifest
-// selects, whose subclass table SetWindowSubclass fills.
-BOOL GetBoundSubclass(HWND hWnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* refData) {
-  using GetWindowSubclassFn = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
-  static const auto getWindowSubclass = reinterpret_cast<GetWindowSubclassFn>(reinterpret_cast<void*>(
-      LoadedModuleFunction(reinterpret_cast<const void*>(&::InitCommonControlsEx), "GetWindowSubclass", 411)));
-  return getWindowSubclass && getWindowSubclass(hWnd, proc, id, refData);
+CCriticalSection& HooksLock() {
+  static CCriticalSection lock;
+  return lock;
 }
 
 }  // namespace
 
+std::unordered_map<HWND, CSubclass::CWindowHooks*>& CSubclass::HookedWindows() {
+  static std::unordered_map<HWND, CWindowHooks*> windows;
+  return windows;
+}
+
+CSubclass::CWindowHooks* CSubclass::HooksLocked(HWND hWnd) {
+  auto found = HookedWindows().find(hWnd);
+  return found == HookedWindows().end() ? nullptr : found->second;
+}
+
+void CSubclass::TidyLocked(HWND hWnd, CWindowHooks* hooks) {
+  if (hooks->passing > 0) return;
+  if (hooks->gone) {
+    for (CSubclass* entry : hooks->chain)
+      if (entry) entry->m_hWnd = nullptr;
+    HookedWindows().erase(hWnd);
+    delete hooks;
+    return;
+  }
+  std::vector<CSubclass*>& chain = hooks->chain;
+  for (size_t i = 0; i < chain.size();) {
+    if (chain[i]) {
+      ++i;
+    } else {
+      chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
 bool CSubclass::Attach(HWND hWnd) {
   if (m_hWnd || !hWnd || !::IsWindow(hWnd)) return false;
-  if (!::SetWindowSubclass(hWnd, &CSubclass::Proc, m_id, reinterpret_cast<DWORD_PTR>(this))) return false;
+  CLock lock(HooksLock());
+  CWindowHooks* hooks = HooksLocked(hWnd);
+  if (hooks && hooks->gone) return false;  // its last message is being passed
+  if (!hooks) {
+    auto made = std::make_unique<CWindowHooks>();
+    made->original = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSubclass::Proc)));
+    if (!made->original) return false;  // a window of another process
+    hooks = made.release();
+    HookedWindows()[hWnd] = hooks;
+  }
+  hooks->chain.push_back(this);
   m_hWnd = hWnd;
   return true;
 }
 
 void CSubclass::Detach() {
   if (!m_hWnd) return;
-  if (::IsWindow(m_hWnd)) ::RemoveWindowSubclass(m_hWnd, &CSubclass::Proc, m_id);
+  CLock lock(HooksLock());
+  if (CWindowHooks* hooks = HooksLocked(m_hWnd)) {
+    for (CSubclass*& entry : hooks->chain)
+      if (entry == this) entry = nullptr;
+    // The hook itself stays until the window's last message, passing everything on.
+    TidyLocked(m_hWnd, hooks);
+  }
   m_hWnd = nullptr;
 }
 
 LRESULT CSubclass::Default(UINT uMsg, WPARAM wParam, LPARAM lParam) const {
-  return m_hWnd ? ::DefSubclassProc(m_hWnd, uMsg, wParam, lParam) : 0;
+  HWND hWnd = m_hWnd;
+  if (!hWnd) return 0;
+  size_t at = 0;
+  {
+    CLock lock(HooksLock());
+    CWindowHooks* hooks = HooksLocked(hWnd);
+    if (!hooks) return 0;
+    for (size_t i = 0; i < hooks->chain.size(); ++i)
+      if (hooks->chain[i] == this) at = i;
+  }
+  return Pass(hWnd, at, uMsg, wParam, lParam);
 }
 
 CSubclass* CSubclass::Find(HWND hWnd, UINT_PTR id) {
-  DWORD_PTR ref = 0;
-  if (!hWnd || !GetBoundSubclass(hWnd, &CSubclass::Proc, id, &ref)) return nullptr;
-  return reinterpret_cast<CSubclass*>(ref);
+  if (!hWnd) return nullptr;
+  CLock lock(HooksLock());
+  CWindowHooks* hooks = HooksLocked(hWnd);
+  if (!hooks) return nullptr;
+  for (CSubclass* entry : hooks->chain)
+    if (entry && entry->m_id == id) return entry;
+  return nullptr;
 }
 
-LRESULT CALLBACK CSubclass::Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData) {
-  CSubclass* self = reinterpret_cast<CSubclass*>(refData);
+LRESULT CSubclass::Pass(HWND hWnd, size_t below, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  CSubclass* next = nullptr;
+  WNDPROC original = nullptr;
+  {
+    CLock lock(HooksLock());
+    CWindowHooks* hooks = HooksLocked(hWnd);
+    if (!hooks) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    original = hooks->original;
+    if (below > hooks->chain.size()) below = hooks->chain.size();
+    while (below > 0 && !next) next = hooks->chain[--below];
+    ++hooks->passing;
+  }
+  const LRESULT result = next ? next->Run(hWnd, below, uMsg, wParam, lParam)
+                              : ::CallWindowProcW(original, hWnd, uMsg, wParam, lParam);
+  CLock lock(HooksLock());
+  if (CWindowHooks* hooks = HooksLocked(hWnd)) {
+    --hooks->passing;
+    if (uMsg == WM_NCDESTROY) {
+      // The window's last message: its hooks go once nothing is passed any more, and the
+      // handle is left with the window's own procedure.
+      if (!next) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+      hooks->gone = true;
+    }
+    TidyLocked(hWnd, hooks);
+  }
+  return result;
+}
+
+LRESULT CSubclass::Run(HWND hWnd, size_t at, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   LRESULT lResult = 0;
-  const BOOL handled = ExceptionBarrier<BOOL>(self->m_where, FALSE, [&]() -> BOOL {
-    return self->OnMessage(hWnd, uMsg, wParam, lParam, lResult);
+  const BOOL handled = ExceptionBarrier<BOOL>(m_where, FALSE, [&]() -> BOOL {
+    return OnMessage(hWnd, uMsg, wParam, lParam, lResult);
   });
-  if (uMsg != WM_NCDESTROY) return handled ? lResult : ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
+  if (uMsg != WM_NCDESTROY) return handled ? lResult : Pass(hWnd, at, uMsg, wParam, lParam);
   // Last message: removed first, then the window finishes its own destruction.
-  ::RemoveWindowSubclass(hWnd, &CSubclass::Proc, id);
-  self->m_hWnd = nullptr;
-  const LRESULT result = handled ? lResult : ::DefSubclassProc(hWnd, uMsg, wParam, lParam);
-  ExceptionBarrier<int>(self->m_where, 0, [&]() -> int {
-    self->OnWindowGone();
+  Detach();
+  const LRESULT result = handled ? lResult : Pass(hWnd, at, uMsg, wParam, lParam);
+  ExceptionBarrier<int>(m_where, 0, [&]() -> int {
+    OnWindowGone();
     return 0;
   });
   return result;
+}
+
+LRESULT CALLBACK CSubclass::Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  size_t top = 0;
+  {
+    CLock lock(HooksLock());
+    CWindowHooks* hooks = HooksLocked(hWnd);
+    if (!hooks) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    top = hooks->chain.size();
+  }
+  return Pass(hWnd, top, uMsg, wParam, lParam);
 }
 
 }  // namespace fw

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <unordered_map>
+
 namespace fw {
 
 class CSubclass {
@@ -22,7 +25,7 @@ class CSubclass {
   void Detach();
   HWND Window() const { return m_hWnd; }
 
-  // The subclass object of kind `id` on `hWnd` (of this copy of comctl32), null when none.
+  // The subclass object of kind `id` on `hWnd`, null when none.
   static CSubclass* Find(HWND hWnd, UINT_PTR id);
 
   // The window's own processing of the current message.
@@ -36,7 +39,18 @@ class CSubclass {
   virtual void OnWindowGone() {}
 
  private:
-  static LRESULT CALLBACK Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
+  struct CWindowHooks;
+  static std::unordered_map<HWND, CWindowHooks*>& HookedWindows();
+  static CWindowHooks* HooksLocked(HWND hWnd);
+  // Drops the places of subclasses that went, and the hooks of a window that went, once no
+  // message is being passed.
+  static void TidyLocked(HWND hWnd, CWindowHooks* hooks);
+  // Passes a message to the newest subclass below position `below`, or to the window's own
+  // procedure when there is none.
+  static LRESULT Pass(HWND hWnd, size_t below, UINT uMsg, WPARAM wParam, LPARAM lParam);
+  // This subclass's turn at a message; `at` is its position.
+  LRESULT Run(HWND hWnd, size_t at, UINT uMsg, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   const UINT_PTR m_id;
   const char* const m_where;

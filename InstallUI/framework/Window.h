@@ -19,6 +19,12 @@ namespace fw {
 // handles OCM_BASE + the original message with the original wParam and lParam.
 constexpr UINT OCM_BASE = WM_USER + 0x1C00;
 
+// Asks for a repaint of the whole window if it is on the screen. A hidden one is left alone: it
+// is painted whole when it shows, and asking would cost a round trip to the window manager.
+inline BOOL InvalidateShown(HWND hWnd, BOOL bErase) {
+  return ::IsWindowVisible(hWnd) ? ::InvalidateRect(hWnd, nullptr, bErase) : TRUE;
+}
+
 class CWnd {
  public:
   CWnd() = default;
@@ -61,7 +67,7 @@ class CWnd {
   void SetWindowText(const std::wstring& text) const { ::SetWindowTextW(m_hWnd, text.c_str()); }
   std::wstring GetWindowText() const;
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
-  BOOL Invalidate(BOOL bErase = TRUE) const { return ::InvalidateRect(m_hWnd, nullptr, bErase); }
+  BOOL Invalidate(BOOL bErase = TRUE) const { return InvalidateShown(m_hWnd, bErase); }
   void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
   void GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
   LONG_PTR GetStyle() const { return ::GetWindowLongPtrW(m_hWnd, GWL_STYLE); }

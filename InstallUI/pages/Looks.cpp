@@ -52,5 +52,5 @@ void LookTextGrey(CTImageControl& control) {
 
 void LookClickable(CTStaticPng& label) {
   label.MakeClickable();
-  label.m_hCursor = ::LoadCursorW(nullptr, IDC_HAND);
+  label.m_hCursor = HandCursor();
 }

@@ -33,8 +33,8 @@ void CSelectDlg::ApplyLooks() {
   LookLarge(m_lblWelcome);
   m_lblSelectDir.MakeClickable();
   m_lblAgreement.MakeClickable();
-  m_lblSelectDir.m_hCursor = ::LoadCursorW(nullptr, IDC_HAND);
-  m_lblAgreement.m_hCursor = ::LoadCursorW(nullptr, IDC_HAND);
+  m_lblSelectDir.m_hCursor = HandCursor();
+  m_lblAgreement.m_hCursor = HandCursor();
   ApplyButtonLook(m_btnInstall);
   m_btnInstall.SetImages(theApp.m_strSkinInstallButton, L"", L"");
   m_chkAgree.SetCheck(BST_CHECKED);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
+#include "framework/Subclass.h"
 #include "framework/Thread.h"
 
 namespace {
@@ -161,6 +163,123 @@ TEST(WindowBinding, UnboundAtTheLastMessageWhateverAHandlerThrew) {
   HWND second = MakeHiddenStatic();
   EXPECT_TRUE(probe.SubclassWindow(second));
   ::DestroyWindow(second);
+}
+
+// Several subclasses of one window, as a bound control with an accessible name has them.
+class CTracer : public fw::CSubclass {
+ public:
+  CTracer(UINT_PTR id, std::string* trace) : CSubclass(id, "a test subclass"), m_trace(trace) {}
+  const char* m_name = "";
+  bool m_bHandle = false;       // answers WM_TEST_PING itself
+  bool m_bAskDefault = false;   // asks the ones below first, then adds 1
+  fw::CSubclass* m_pDetach = nullptr;  // detached while it sees WM_TEST_PING
+  int m_nGone = 0;
+
+ protected:
+  BOOL OnMessage(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override {
+    if (uMsg != WM_TEST_PING) return FALSE;
+    *m_trace += m_name;
+    if (m_pDetach) m_pDetach->Detach();
+    if (m_bAskDefault) {
+      lResult = Default(uMsg, wParam, lParam) + 1;
+      return TRUE;
+    }
+    lResult = 100;
+    return m_bHandle;
+  }
+  void OnWindowGone() override { ++m_nGone; }
+
+ private:
+  std::string* m_trace;
+};
+
+LRESULT CALLBACK ForeignProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC below = reinterpret_cast<WNDPROC>(::GetPropW(hWnd, L"test.below"));
+  if (uMsg == WM_TEST_PING) return 7;
+  return ::CallWindowProcW(below, hWnd, uMsg, wParam, lParam);
+}
+
+TEST(Subclass, NewestFirstThenOlderThenTheWindow) {
+  HWND hWnd = MakeHiddenStatic();
+  std::string trace;
+  CTracer older(1, &trace), newer(2, &trace);
+  older.m_name = "older ";
+  newer.m_name = "newer ";
+  ASSERT_TRUE(older.Attach(hWnd));
+  ASSERT_TRUE(newer.Attach(hWnd));
+  EXPECT_EQ(fw::CSubclass::Find(hWnd, 1), &older);
+  EXPECT_EQ(fw::CSubclass::Find(hWnd, 2), &newer);
+
+  // Neither handles it: both see it, newest first, and the static's own answer (0) comes back.
+  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 0);
+  EXPECT_EQ(trace, "newer older ");
+  // The newer one answers: the older one never sees it.
+  trace.clear();
+  newer.m_bHandle = true;
+  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 100);
+  EXPECT_EQ(trace, "newer ");
+  // Default from the newer reaches the older, which answers.
+  trace.clear();
+  newer.m_bAskDefault = true;
+  older.m_bHandle = true;
+  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 101);
+  EXPECT_EQ(trace, "newer older ");
+
+  // The older one goes while the newer stays.
+  older.Detach();
+  EXPECT_EQ(fw::CSubclass::Find(hWnd, 1), nullptr);
+  trace.clear();
+  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 1);  // the static's 0, plus 1
+  EXPECT_EQ(trace, "newer ");
+  // Text still reaches the static.
+  wchar_t text[16] = {};
+  ::GetWindowTextW(hWnd, text, 16);
+  EXPECT_STREQ(text, L"probe");
+
+  ::DestroyWindow(hWnd);
+  EXPECT_EQ(newer.Window(), nullptr);
+  EXPECT_EQ(newer.m_nGone, 1);
+  EXPECT_EQ(older.m_nGone, 0);  // detached before the window went
+}
+
+TEST(Subclass, RemovalsDuringAMessageAndAForeignProcedureOnTop) {
+  HWND hWnd = MakeHiddenStatic();
+  std::string trace;
+  auto older = std::make_unique<CTracer>(1, &trace);
+  CTracer newer(2, &trace);
+  older->m_name = "older ";
+  newer.m_name = "newer ";
+  ASSERT_TRUE(older->Attach(hWnd));
+  ASSERT_TRUE(newer.Attach(hWnd));
+
+  // The newer one removes itself while it handles the message: the older still gets it.
+  newer.m_pDetach = &newer;
+  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 0);
+  EXPECT_EQ(trace, "newer older ");
+  EXPECT_EQ(newer.Window(), nullptr);
+  // It attaches again and removes the older one, which is then destroyed, during a message.
+  trace.clear();
+  ASSERT_TRUE(newer.Attach(hWnd));
+  newer.m_pDetach = older.get();
+  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 0);
+  EXPECT_EQ(trace, "newer ");
+  older.reset();
+  newer.m_pDetach = nullptr;
+
+  // Someone else's procedure on top: ours stays below it and keeps working after a removal.
+  WNDPROC below = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignProc)));
+  ::SetPropW(hWnd, L"test.below", reinterpret_cast<HANDLE>(below));
+  EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 7);
+  newer.Detach();
+  wchar_t text[16] = {};
+  ::GetWindowTextW(hWnd, text, 16);
+  EXPECT_STREQ(text, L"probe");
+  // Attached again under it, it still hears of the window's end through it.
+  ASSERT_TRUE(newer.Attach(hWnd));
+  ::DestroyWindow(hWnd);
+  EXPECT_EQ(newer.Window(), nullptr);
+  EXPECT_EQ(newer.m_nGone, 1);
 }
 
 // A modeless dialog with a bound label and command handlers.
