@@ -3,12 +3,14 @@
 # gallery's screens with their checks (window size, images filling their controls, texts inside
 # their controls, at 96 DPI equal to the references), then the change of DPI on each page.
 # Screenshots go to <build>/screenshots/dpi<N>/. Runs in a Wine prefix of its own, since the DPI
-# is the prefix's (HKCU\Control Panel\Desktop LogPixels, read when the wineserver starts).
+# is the prefix's (HKCU\Control Panel\Desktop LogPixels, read when the wineserver starts), on a
+# display of its own: it can run beside the other Windows tests of the same build.
 #   bash scripts/dpi-screens.sh [build dir]       INSTALLUI_DPIS="96 144" picks the scales
 set -uo pipefail
 build=${1:-build/win}
 dpis=${INSTALLUI_DPIS:-96 120 144 192}
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+export INSTALLUI_OWN_DISPLAY=1
 source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh" "$build" "$build/dpi-prefix"
 status=0
 # The tests that shoot every page and prompt, with their checks against the references.
@@ -19,16 +21,15 @@ for dpi in $dpis; do
   wineserver -k >/dev/null 2>&1; wineserver -w
   wineserver -p >/dev/null 2>&1 </dev/null || true
   "$INSTALLUI_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+  shots="$(cd "$build" && pwd)/screenshots/dpi$dpi"
+  rm -rf "$shots" && mkdir -p "$shots"
   for locale in C.UTF-8 zh_CN.UTF-8; do
     echo "== $dpi DPI, $locale"
-    rm -f "$build"/screenshots/gallery_*.png
     log=$(mktemp)
-    INSTALLUI_SCREEN_DPI=$dpi LC_ALL=$locale "$INSTALLUI_WINE" "$build/tests/e2e/e2e_tests.exe" \
-      --gtest_filter="${INSTALLUI_DPI_TESTS:-$screens}" >"$log" 2>&1 || status=1
+    INSTALLUI_SCREENSHOT_DIR="$shots" INSTALLUI_SCREEN_DPI=$dpi LC_ALL=$locale "$INSTALLUI_WINE" \
+      "$build/tests/e2e/e2e_tests.exe" --gtest_filter="${INSTALLUI_DPI_TESTS:-$screens}" >"$log" 2>&1 || status=1
     grep -v '^\[       OK\|^\[ RUN' "$log"
     rm -f "$log"
-    mkdir -p "$build/screenshots/dpi$dpi"
-    mv "$build"/screenshots/gallery_*.png "$build/screenshots/dpi$dpi/" 2>/dev/null || true
   done
 done
 exit $status

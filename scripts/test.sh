@@ -31,8 +31,17 @@ fi
 
 INSTALLUI_OWN_DISPLAY=1
 source scripts/wine-session.sh "$INSTALLUI_WIN_BUILD"
-ctest --test-dir "$INSTALLUI_WIN_BUILD" --output-on-failure --timeout 600
-
-# Every screen at 96, 120, 144 and 192 DPI in both languages, in a prefix of its own (the DPI is
-# the prefix's).
-bash scripts/dpi-screens.sh "$INSTALLUI_WIN_BUILD"
+# Every screen at 96, 120, 144 and 192 DPI in both languages runs beside the Windows tests: it has
+# a prefix (the DPI is the prefix's), a display and a screenshot folder of its own. The benchmarks
+# run last, alone, so that their figures are not those of a busy machine.
+status=0
+dpi_log=$(mktemp)
+bash scripts/dpi-screens.sh "$INSTALLUI_WIN_BUILD" >"$dpi_log" 2>&1 &
+dpi_pid=$!
+ctest --test-dir "$INSTALLUI_WIN_BUILD" --output-on-failure --timeout 600 -LE bench || status=1
+wait "$dpi_pid" || status=1
+echo "== the screens at every scale (scripts/dpi-screens.sh)"
+cat "$dpi_log"
+rm -f "$dpi_log"
+ctest --test-dir "$INSTALLUI_WIN_BUILD" --output-on-failure --timeout 600 -L bench || status=1
+exit $status

@@ -20,7 +20,10 @@ bool CScratchPackage::WriteFile(const std::wstring& relative, const std::string&
 bool CScratchPackage::Exists(const std::wstring& relative) const { return drive::Exists(m_dir + relative); }
 
 bool CWindowPixels::Save(const std::wstring& name) const {
-  const std::wstring dir = FromUnixPath(SCREENSHOT_DIR);
+  // A run beside another one (the screens at other scales) names a folder of its own.
+  char chosen[MAX_PATH] = {};
+  const DWORD length = ::GetEnvironmentVariableA("INSTALLUI_SCREENSHOT_DIR", chosen, MAX_PATH);
+  const std::wstring dir = FromUnixPath(length > 0 && length < MAX_PATH ? chosen : SCREENSHOT_DIR);
   ::CreateDirectoryW(dir.c_str(), nullptr);
   return drive::CPixels::Save(dir + L"\\" + name + L".png");
 }
