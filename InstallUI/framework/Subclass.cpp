@@ -30,14 +30,14 @@ CCriticalSection& HooksLock() {
 
 }  // namespace
 
-std::unordered_map<HWND, CSubclass::CWindowHooks*>& CSubclass::HookedWindows() {
-  static std::unordered_map<HWND, CWindowHooks*> windows;
+std::unordered_map<HWND, std::unique_ptr<CSubclass::CWindowHooks>>& CSubclass::HookedWindows() {
+  static std::unordered_map<HWND, std::unique_ptr<CWindowHooks>> windows;
   return windows;
 }
 
 CSubclass::CWindowHooks* CSubclass::HooksLocked(HWND hWnd) {
   auto found = HookedWindows().find(hWnd);
-  return found == HookedWindows().end() ? nullptr : found->second;
+  return found == HookedWindows().end() ? nullptr : found->second.get();
 }
 
 void CSubclass::TidyLocked(HWND hWnd, CWindowHooks* hooks) {
@@ -45,8 +45,7 @@ void CSubclass::TidyLocked(HWND hWnd, CWindowHooks* hooks) {
   if (hooks->gone) {
     for (CSubclass* entry : hooks->chain)
       if (entry) entry->m_hWnd = nullptr;
-    HookedWindows().erase(hWnd);
-    delete hooks;
+    HookedWindows().erase(hWnd);  // the hooks go here
     return;
   }
   std::vector<CSubclass*>& chain = hooks->chain;
@@ -69,8 +68,8 @@ bool CSubclass::Attach(HWND hWnd) {
     made->original = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSubclass::Proc)));
     if (!made->original) return false;  // a window of another process
-    hooks = made.release();
-    HookedWindows()[hWnd] = hooks;
+    hooks = made.get();
+    HookedWindows()[hWnd] = std::move(made);
   }
   hooks->chain.push_back(this);
   m_hWnd = hWnd;

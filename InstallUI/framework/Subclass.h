@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 
 namespace fw {
@@ -28,7 +29,8 @@ class CSubclass {
   // The subclass object of kind `id` on `hWnd`, null when none.
   static CSubclass* Find(HWND hWnd, UINT_PTR id);
 
-  // The window's own processing of the current message.
+  // The processing of the current message below this subclass: the older subclasses of the
+  // window, then its own procedure.
   LRESULT Default(UINT uMsg, WPARAM wParam, LPARAM lParam) const;
 
  protected:
@@ -40,7 +42,7 @@ class CSubclass {
 
  private:
   struct CWindowHooks;
-  static std::unordered_map<HWND, CWindowHooks*>& HookedWindows();
+  static std::unordered_map<HWND, std::unique_ptr<CWindowHooks>>& HookedWindows();
   static CWindowHooks* HooksLocked(HWND hWnd);
   // Drops the places of subclasses that went, and the hooks of a window that went, once no
   // message is being passed.
