@@ -261,9 +261,15 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
       if (c.look != kOffer) {
         const RECT picture = RectIn(page->m_hWnd, progress->m_picAnimation.m_hWnd);
         EXPECT_NEAR(Width(picture), ::MulDiv(140, to, 96), 2) << "the animation is drawn at the control's new size";
+        // Looked at every 50 ms for up to a second: two frames half a turn apart can show the
+        // same row, so one look after a fixed time could miss a running animation.
         const std::vector<COLORREF> before = Row(progress->m_picAnimation.m_hWnd);
-        Pump(500);
-        EXPECT_NE(Row(progress->m_picAnimation.m_hWnd), before) << "the animation goes on";
+        bool moved = false;
+        for (int look = 0; look < 20 && !moved; ++look) {
+          Pump(50);
+          moved = Row(progress->m_picAnimation.m_hWnd) != before;
+        }
+        EXPECT_TRUE(moved) << "the animation goes on";
       }
 
       // A prompt opened now opens at the main window's DPI.
