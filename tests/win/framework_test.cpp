@@ -103,17 +103,21 @@ TEST(WindowBinding, ObjectGoneFirstStopsRouting) {
   ::DestroyWindow(hWnd);
 }
 
-TEST(WindowBinding, WindowGoneFirstIsSafe) {
-  CProbe probe;
+// Binds `probe` to a window that then goes: the object is unbound, and binds again afterwards.
+void ExpectUnboundWhenTheWindowGoes(CProbe& probe) {
   HWND hWnd = MakeHiddenStatic();
   ASSERT_TRUE(probe.SubclassWindow(hWnd));
   ::DestroyWindow(hWnd);
   EXPECT_EQ(probe.m_hWnd, nullptr);
   EXPECT_FALSE(probe.IsSubclassed());
-  // The object can bind again afterwards.
   HWND second = MakeHiddenStatic();
   EXPECT_TRUE(probe.SubclassWindow(second));
   ::DestroyWindow(second);
+}
+
+TEST(WindowBinding, WindowGoneFirstIsSafe) {
+  CProbe probe;
+  ExpectUnboundWhenTheWindowGoes(probe);
 }
 
 // The program's log of what `action` did.
@@ -154,15 +158,7 @@ class CThrowsAtTheEnd : public CProbe {
 
 TEST(WindowBinding, UnboundAtTheLastMessageWhateverAHandlerThrew) {
   CThrowsAtTheEnd probe;
-  HWND hWnd = MakeHiddenStatic();
-  ASSERT_TRUE(probe.SubclassWindow(hWnd));
-  ::DestroyWindow(hWnd);
-  EXPECT_EQ(probe.m_hWnd, nullptr);
-  EXPECT_FALSE(probe.IsSubclassed());
-  // The object binds again afterwards.
-  HWND second = MakeHiddenStatic();
-  EXPECT_TRUE(probe.SubclassWindow(second));
-  ::DestroyWindow(second);
+  ExpectUnboundWhenTheWindowGoes(probe);
 }
 
 // Several subclasses of one window, as a bound control with an accessible name has them.
