@@ -9,6 +9,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth xdotool imagemagick python3-pil locales
   fonts-wqy-microhei fonts-liberation
+  wixl msitools osslsigncode openssl libz-mingw-w64-dev
 )
 # Only where the 32-bit Wine loader cannot run (or INSTALLUI_FORCE_64=1): the 64-bit test build.
 packages_64=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)

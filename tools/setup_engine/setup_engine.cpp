@@ -23,6 +23,9 @@
 // after it), child-notice (a child process does the work and the notice after this process has
 // ended, as a bootstrapper does), hang, crash (a non-zero exit code, no notice) and
 // wparam2-first (a notice with wParam 2 before the work, then the real one with wParam 0).
+// hold=<file> in the same section holds the work instead of duration_ms: the engine works until
+// that file exists (a test releases it by creating the file), so that a test of the working look
+// never races the length of a run. A hold never released ends after ten minutes.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -131,8 +134,8 @@ bool ReadInstallDir(const Names& names, std::wstring& dir) {
 }
 
 std::wstring Behaviour(const wchar_t* key, const wchar_t* fallback) {
-  wchar_t value[64] = {};
-  ::GetPrivateProfileStringW(L"behaviour", key, fallback, value, 64, (ModuleDir() + L"setup_behaviour.ini").c_str());
+  wchar_t value[MAX_PATH] = {};  // a hold file's path may be long
+  ::GetPrivateProfileStringW(L"behaviour", key, fallback, value, MAX_PATH, (ModuleDir() + L"setup_behaviour.ini").c_str());
   return value;
 }
 
@@ -250,7 +253,14 @@ int Run() {
   if (mode == L"notice-first") Notify(names, 1);
   if (mode == L"wparam2-first") Notify(names, 2);
 
-  ::Sleep(std::wcstoul(Behaviour(L"duration_ms", L"3000").c_str(), nullptr, 10));
+  const std::wstring hold = Behaviour(L"hold", L"");
+  if (hold.empty()) {
+    ::Sleep(std::wcstoul(Behaviour(L"duration_ms", L"3000").c_str(), nullptr, 10));
+  } else {
+    Log(L"held until " + hold + L" exists");
+    for (int waited = 0; waited < 600000 && ::GetFileAttributesW(hold.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 20)
+      ::Sleep(20);
+  }
   bool ok = removing ? Remove(names, responseFile) : Install(names);
   if (!ok) Log(L"error: no installation directory recorded, or a file could not be copied");
 
