@@ -167,5 +167,24 @@ bool RecordKeyExists(const CProduct& product);
 void RemoveInstalled(const CProduct& product);
 // Removes the record's value only, leaving any folder as it is.
 void ForgetRecord(const CProduct& product);
+// The product code an MSI package's install keeps in the record (value ProductCode); empty when
+// there is none.
+std::wstring RecordedProductCode(const CProduct& product);
+
+// ---- Setup engines of other kinds: the system's installer service, silent setups ----------------
+
+// Whether the system's installer service knows the product (installed for anyone here).
+bool MsiProductInstalled(const std::wstring& productCode);
+// Runs a command line (a program and its arguments, as typed) hidden and waits for it: its exit
+// code, or kNotRun when it could not start or did not end in time (it is ended then).
+constexpr DWORD kNotRun = 0xFFFFFFFF;
+DWORD RunHidden(const std::wstring& commandLine, DWORD milliseconds = 60000);
+// A text value under HKLM as a 32-bit setup writes it (the 32-bit view); empty when none.
+std::wstring MachineText(const std::wstring& key, const wchar_t* name);
+// Whether that key exists in the 32-bit view.
+bool MachineKeyExists(const std::wstring& key);
+// The program run to its end with `arguments`, watched for any window it shows: its exit code,
+// or kNotRun when it did not end in `milliseconds` (it is ended then).
+DWORD RunToEnd(const std::wstring& exe, const std::wstring& arguments, DWORD milliseconds, bool* showedWindow);
 
 }  // namespace drive
