@@ -4,8 +4,9 @@
 ; It installs the product's program and the driver files, a registry value and an entry in the
 ; system's list of programs, and writes uninstall.exe beside them. Each of the two programs ends
 ; with the exit code named in setup_behaviour.ini beside it ([behaviour] exit_code=, 0 when
-; absent), so that tests can have it fail or ask for a restart. With /LOG= each writes its
-; command line and its exit code to that file.
+; absent), so that tests can have it fail or ask for a restart: with 0, 3010 or 1641 it does its
+; work, with any other code it fails as a real setup does, changing nothing. With /LOG= each
+; writes its command line and what it did to that file.
 Unicode true
 Name "KorbiNet"
 OutFile "${OUTFILE}"
@@ -44,6 +45,13 @@ Var ExitCode
   ReadINIStr $ExitCode "$EXEDIR\setup_behaviour.ini" "behaviour" "exit_code"
   ${If} $ExitCode == ""
     StrCpy $ExitCode 0
+  ${EndIf}
+  ${If} $ExitCode != 0
+  ${AndIf} $ExitCode != 3010
+  ${AndIf} $ExitCode != 1641
+    !insertmacro Log "failing with exit code $ExitCode: $CMDLINE"
+    SetErrorLevel $ExitCode
+    Quit
   ${EndIf}
 !macroend
 
