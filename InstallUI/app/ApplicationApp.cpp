@@ -146,6 +146,8 @@ void CApplicationApp::LogStart() {
          static_cast<unsigned>(m_language.m_wLanguageId), g_strLanguageFile.c_str(),
          fw::FileExists(g_strLanguageFile) ? L"" : L" (not found: English texts)");
   RunLog(L"installation directory offered: %ls; temporary folder: %ls", m_strInstallDir.c_str(), m_strTempDir.c_str());
+  if (m_engine.kind != EngineKind::DESCRIBED)
+    RunLog(L"engine: [Engine] kind=%ls", m_engine.kindText.c_str());
   if (!m_bUnattendedSwitches) {
     RunLog(L"unattended switches: off (setting unattended_switches)");
     return;
@@ -174,6 +176,7 @@ BOOL CApplicationApp::InitDirectories() {
 }
 
 BOOL CApplicationApp::IsInstalled() {
+  m_strRecordedProductCode.clear();
   std::wstring keyPath =
       fw::FormatBounded(fw::kPathCapacity, L"SOFTWARE\\%ls\\%ls", m_strRegCompany.c_str(), m_strRegProduct.c_str());
   fw::CRegKey key;
@@ -193,5 +196,13 @@ BOOL CApplicationApp::IsInstalled() {
   size_t nul = text.find(L'\0');
   if (nul != std::wstring::npos) text.resize(nul);
   m_strRecordedInstallDir = text;
+  // An MSI package's product code, kept beside the directory for its removal.
+  wchar_t code[fw::kPathCapacity] = {};
+  DWORD codeBytes = sizeof(code) - sizeof(wchar_t);
+  DWORD type = 0;
+  if (::RegQueryValueExW(key.Get(), L"ProductCode", nullptr, &type, reinterpret_cast<BYTE*>(code), &codeBytes) ==
+          ERROR_SUCCESS &&
+      type == REG_SZ)
+    m_strRecordedProductCode.assign(code, wcsnlen(code, codeBytes / sizeof(wchar_t)));
   return TRUE;
 }

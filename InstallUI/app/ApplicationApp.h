@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "app/EngineSettings.h"
 #include "app/OperateCharacter.h"
 #include "app/OperateSystemInfo.h"
 #include "app/RunMode.h"
@@ -34,6 +35,8 @@ class CApplicationApp : public fw::CWinApp {
   BOOL IsInstalled();
   void LoadSettings();
   std::wstring ReadSetting(const std::wstring& section, const std::wstring& key, const std::wstring& defaultText);
+  // The same without the 63-character cut: however long the value is.
+  std::wstring ReadLongSetting(const std::wstring& section, const std::wstring& key, const std::wstring& defaultText);
   BOOL ParseColor(COLORREF& colour, const std::wstring& text);
   void InitSkinPaths();
   // The run log's first lines: version, system, settings and language used.
@@ -57,6 +60,8 @@ class CApplicationApp : public fw::CWinApp {
   std::wstring m_strLicenseFile;
   std::wstring m_strTempDir;
   std::wstring m_strRecordedInstallDir;
+  // The product code kept in the record beside the directory (an MSI package's); empty without.
+  std::wstring m_strRecordedProductCode;
   std::wstring m_strSetupTitle;
 
   std::wstring m_strSkinMainBack;
@@ -95,6 +100,8 @@ class CApplicationApp : public fw::CWinApp {
   // The setting unattended_switches, and the switches read when it is on (all off otherwise).
   bool m_bUnattendedSwitches = false;
   UnattendedOptions m_unattended;
+  // The [Engine] section: the described engine unless it names another kind.
+  EngineSettings m_engine;
 
  private:
   MainWindowRun m_pfnRunMainWindow;

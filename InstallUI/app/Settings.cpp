@@ -21,6 +21,23 @@ std::wstring CApplicationApp::ReadSetting(const std::wstring& section, const std
   return value;
 }
 
+std::wstring CApplicationApp::ReadLongSetting(const std::wstring& section, const std::wstring& key,
+                                              const std::wstring& defaultText) {
+  std::wstring file = fw::Format(L"%lsSetting\\%ls", m_strExeDir.c_str(), L"Setting.ini");
+  // The reader says a value was cut by filling the buffer to its last character but one: grow
+  // until it fits (a line of an ini file has its own limit, well below this bound).
+  for (DWORD capacity = 256; capacity <= 65536; capacity *= 4) {
+    std::wstring value(capacity, L'\0');
+    DWORD length = ::GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultText.c_str(), &value[0], capacity,
+                                              file.c_str());
+    if (length < capacity - 1 || capacity == 65536) {
+      value.resize(length < capacity ? length : capacity - 1);
+      return value;
+    }
+  }
+  return defaultText;
+}
+
 BOOL CApplicationApp::ParseColor(COLORREF& colour, const std::wstring& text) {
   uint32_t parsed = colour;
   if (!ParseColorText(text, parsed)) return FALSE;
@@ -73,6 +90,25 @@ void CApplicationApp::LoadSettings() {
   m_strRegGuid = ReadSetting(L"Setting", L"register_guid", L"4F1B7D20-8A3E-4C65-B9D7-2E5A60C1F384");
   m_strProgramName = ReadSetting(L"Setting", L"program_name", L"KorbiNet");
   m_bUnattendedSwitches = UnattendedSwitchesOn(ReadSetting(L"Setting", L"unattended_switches", L"0"));
+
+  // The engine's kind and keys; read only when a kind is named, so a package without the section
+  // reads exactly what it always did.
+  m_engine = EngineSettings{};
+  m_engine.kindText = ReadLongSetting(kEngineSection, L"kind", L"");
+  m_engine.kind = ParseEngineKind(m_engine.kindText);
+  if (m_engine.kind != EngineKind::DESCRIBED) {
+    auto read = [&](const wchar_t* key, std::wstring& member) { member = ReadLongSetting(kEngineSection, key, member); };
+    read(L"package", m_engine.package);
+    read(L"dir_property", m_engine.dirProperty);
+    read(L"properties", m_engine.properties);
+    read(L"install", m_engine.install);
+    read(L"install_args", m_engine.installArgs);
+    read(L"uninstall", m_engine.uninstall);
+    read(L"uninstall_args", m_engine.uninstallArgs);
+    read(L"success_codes", m_engine.successCodes);
+    read(L"restart_codes", m_engine.restartCodes);
+    if (m_engine.dirProperty.empty()) m_engine.dirProperty = L"INSTALLDIR";
+  }
 
   m_strInstallDir = fw::Format(L"%ls\\%ls\\%ls", m_strInstallDir.c_str(),
                                       m_strRegCompany.c_str(), m_strRegProduct.c_str());

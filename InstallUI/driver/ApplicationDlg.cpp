@@ -9,11 +9,13 @@
 #include "app/RunResult.h"
 #include "driver/AboutDlg.h"
 #include "driver/EngineRunner.h"
+#include "driver/Restart.h"
 #include "driver/UnattendedRun.h"
 #include "framework/Com.h"
 #include "framework/StartTrace.h"
 #include "framework/Thread.h"
 #include "pages/ExitDlg.h"
+#include "pages/RestartDlg.h"
 
 CApplicationDlg::CApplicationDlg() : CTPageDialog(IDD_APPLICATION_DIALOG, true) {
   // The first icon of the skin's icon file; without one the window simply has none.
@@ -61,10 +63,31 @@ void CApplicationDlg::EndAfterTermination() {
 
 bool CApplicationDlg::StopWorker(fw::CHandle& thread) {
   if (!thread) return true;
+  const HANDLE worker = thread.Get();
+  const std::atomic<bool>& returning = &thread == &m_hInstallThread ? m_bInstallReturning : m_bUninstallReturning;
   // Ends a failure notice the worker shows (its modal loop ends on WM_QUIT); the stop event
   // wakes its wait for the engine.
-  ::PostThreadMessageW(::GetThreadId(thread.Get()), WM_QUIT, 0, 0);
-  return fw::StopThread(thread, 2000, m_workerStop.Get());
+  ::PostThreadMessageW(::GetThreadId(worker), WM_QUIT, 0, 0);
+  m_workerStop.Set();
+  // A stop of this worker is already waiting further up this thread's stack (this one came with
+  // a message it delivered): wait as well, but the handle stays the first stop's to close.
+  bool nested = false;
+  for (HANDLE stopping : m_stoppingWorkers) nested = nested || stopping == worker;
+  if (!nested) m_stoppingWorkers.push_back(worker);
+  bool ended = fw::WaitServicingSentMessages(worker, 2000);
+  // Past its last send it only unwinds (COM, the runtime): terminating it there could leave a
+  // lock of theirs held for good, and it needs nothing more from this thread.
+  if (!ended && returning) {
+    RunLog(L"a worker is returning after the 2000 ms: waited for, not terminated");
+    ended = fw::WaitServicingSentMessages(worker, INFINITE);
+  }
+  if (!ended) ::TerminateThread(worker, 0);
+  if (nested) return ended;
+  for (size_t i = 0; i < m_stoppingWorkers.size(); ++i)
+    if (m_stoppingWorkers[i] == worker) m_stoppingWorkers.erase(m_stoppingWorkers.begin() + static_cast<std::ptrdiff_t>(i));
+  // Only the handle this stop began with: a later worker may stand in the member by now.
+  if (thread.Get() == worker) thread.Reset();
+  return ended;
 }
 
 void CApplicationDlg::DoDataExchange() {
@@ -231,14 +254,27 @@ LRESULT CApplicationDlg::OnEndSession(UINT, WPARAM ending, LPARAM lParam, BOOL&)
 
 LRESULT CApplicationDlg::OnSetupStep(UINT, WPARAM operation, LPARAM step, BOOL&) {
   // The engine has finished (or the run ends): the session need not wait for it any more.
-  if (step == STEP_CLOSE || step == STEP_FINISHED) UnblockSessionEnd();
+  if (step == STEP_CLOSE || step == STEP_FINISHED || step == STEP_RETRY) UnblockSessionEnd();
   if (step == STEP_CLOSE) {
+    if (m_bRestartNeeded && !m_bSessionEnded && !theApp.m_unattended.Unattended()) OfferRestart();
     OnOK();
+    return 0;
+  }
+  // The session is ending: the worker sends this inside its stop allowance, and the window is
+  // going; nothing is shown (no animation is loaded).
+  if (m_bSessionEnded && step == STEP_FINISHED) {
+    RunLog(L"finished while the session ends: the page is left as it is");
     return 0;
   }
   const bool install = operation == SETUP_OP_INSTALL;
   CTPageDialog* offer = install ? static_cast<CTPageDialog*>(m_pSelectDlg.get()) : m_pUninstallSelectDlg.get();
   CProgressPage* progress = install ? static_cast<CProgressPage*>(m_pProcessDlg.get()) : m_pUninstallProcessDlg.get();
+  if (step == STEP_RETRY) {
+    // The page the run began from, as the user left it, to try again.
+    if (progress) progress->ShowWindow(SW_HIDE);
+    if (offer) offer->ShowWindow(SW_SHOW);
+    return 0;
+  }
   if (offer) offer->ShowWindow(SW_HIDE);
   if (progress) progress->ShowWindow(SW_SHOW);
   if (step == STEP_FINISHED) {
@@ -250,16 +286,20 @@ LRESULT CApplicationDlg::OnSetupStep(UINT, WPARAM operation, LPARAM step, BOOL&)
     progress->ApplyWorkingLook(install ? theApp.m_strSkinInstallAnimation : theApp.m_strSkinUninstallAnimation);
   fw::CHandle& worker = install ? m_hInstallThread : m_hUninstallThread;
   if (worker && !StopWorker(worker)) EndAfterTermination();
+  m_nOperation = install ? SETUP_OP_INSTALL : SETUP_OP_UNINSTALL;
+  m_bRestartNeeded = false;
   // The stop request belonged to the worker it ended; the new one starts without it.
   m_workerStop.Reset();
+  (install ? m_bInstallReturning : m_bUninstallReturning) = false;
   worker = fw::StartThread(install ? &InstallWorker : &UninstallWorker, this);
   if (!worker) RunLogFailure(install ? L"starting the install worker" : L"starting the uninstall worker", ::GetLastError());
   return 0;
 }
 
-void CApplicationDlg::AbortEngine() {
+bool CApplicationDlg::AbortEngine() {
   bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
-  if (m_hEngineProcess.Terminate()) {
+  const bool terminated = m_hEngineProcess.Terminate() != FALSE;
+  if (terminated) {
     theApp.m_bEngineAborted = TRUE;
     RunLog(L"the running setup engine was terminated");
     SetRunResult(exitcode::kUserLeft, L"left through the exit prompt while the setup engine ran");
@@ -267,6 +307,14 @@ void CApplicationDlg::AbortEngine() {
   // Released only when taken: whoever holds it past the wait keeps it.
   if (locked) ::SetEvent(theApp.m_hEngineEvent);
   m_engineFinished.Set();
+  return terminated;
+}
+
+void CApplicationDlg::OfferRestart() {
+  CRestartDlg prompt;
+  const INT_PTR answer = prompt.DoModal(m_hWnd);
+  RunLog(L"restart prompt: %ls", answer == IDOK ? L"now" : L"later");
+  if (answer == IDOK) RestartComputer();
 }
 
 namespace {

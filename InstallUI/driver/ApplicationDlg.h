@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/TButtonPng.h"
 #include "controls/TStaticPng.h"
@@ -56,19 +57,32 @@ class CApplicationDlg : public CTPageDialog {
   fw::CHandle m_hInstallThread;
   fw::CHandle m_hUninstallThread;
   bool IsStopping() const { return m_workerStop.Wait(0) == WAIT_OBJECT_0; }
+  // The engine's process has ended and its finished notice is still due: the run is still at
+  // work (the session's end waits for it as for a running engine).
+  std::atomic<bool> m_bAwaitingNotice{false};
+  // The job of an unattended run's engine, so that every process it started can be waited for
+  // (the worker's own).
+  fw::CHandle m_engineJob;
+  // The engine asked for a restart: Done and Uninstall Done offer it.
+  std::atomic<bool> m_bRestartNeeded{false};
+  // A worker says it is past its last send and only returning: a stop waits for it to end
+  // rather than terminating it.
+  std::atomic<bool> m_bInstallReturning{false};
+  std::atomic<bool> m_bUninstallReturning{false};
 
   // Ends a worker: asks it to finish, waits at most 2000 ms (delivering what it sends to this
   // window meanwhile), terminates it as the last resort. True when it ended by itself.
   bool StopWorker(fw::CHandle& thread);
   // After a worker was terminated: ends the process, touching no lock and no heap on the way.
   static void EndAfterTermination();
-  // Leaving was confirmed: a running engine is terminated (and the run counts as aborted).
-  void AbortEngine();
+  // Leaving was confirmed: a running engine is terminated (and the run counts as aborted); a
+  // worker waiting for the engine's notice is released. True when an engine was terminated.
+  bool AbortEngine();
 
   // The end of the user's session (SessionEnd.cpp). The engine runs while its process is
-  // published. The answer to WM_QUERYENDSESSION: TRUE when no engine runs; otherwise FALSE,
+  // published, and while its finished notice is due after the process has ended. The answer to WM_QUERYENDSESSION: TRUE when no engine runs; otherwise FALSE,
   // with the page's working text given to the system as the reason.
-  bool IsEngineRunning() { return m_hEngineProcess.IsSet(); }
+  bool IsEngineRunning() { return m_hEngineProcess.IsSet() || m_bAwaitingNotice; }
   BOOL AnswerSessionEndQuery(LPARAM reason);
   // WM_ENDSESSION with TRUE (the Restart Manager's close request included): ends the run at
   // once without the exit prompt; a running engine is terminated and the workers settle the
@@ -135,6 +149,14 @@ class CApplicationDlg : public CTPageDialog {
   bool m_bExitPromptOpen = false;
   bool m_bSessionEnded = false;
   bool m_bSessionBlocked = false;
+  // The operation whose worker was started last (its name is the session's block reason).
+  WPARAM m_nOperation = SETUP_OP_INSTALL;
+  // The workers a StopWorker is waiting for: a stop of the same worker nested in that wait (the
+  // session's end arriving meanwhile) waits too but leaves the handle to the first.
+  std::vector<HANDLE> m_stoppingWorkers;
+  // The restart prompt after Done / Uninstall Done when the engine asked for one (not in a run
+  // without a user, which never restarts).
+  void OfferRestart();
 };
 
 // The main window's modal run as the program makes it, from the window object's construction to

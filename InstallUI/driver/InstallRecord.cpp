@@ -39,6 +39,22 @@ BOOL WriteInstallRecord() {
   return TRUE;
 }
 
+BOOL WriteRecordedProductCode(const std::wstring& productCode) {
+  const std::wstring where = L"HKLM\\" + RecordKeyPath(L"Software") + L" value ProductCode";
+  fw::CRegKey key;
+  LONG status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, RecordKeyPath(L"Software").c_str(), 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
+  if (status == ERROR_SUCCESS)
+    status = ::RegSetValueExW(key.Get(), L"ProductCode", 0, REG_SZ, reinterpret_cast<const BYTE*>(productCode.c_str()),
+                              static_cast<DWORD>((productCode.size() + 1) * sizeof(wchar_t)));
+  if (status != ERROR_SUCCESS) {
+    RunLogFailure(L"writing the installation record " + where, static_cast<DWORD>(status));
+    return FALSE;
+  }
+  RunLog(L"installation record written: %ls = %ls", where.c_str(), productCode.c_str());
+  return TRUE;
+}
+
 BOOL DeleteInstallRecord(std::wstring valueName) {
   const std::wstring where = L"HKLM\\" + RecordKeyPath(L"SOFTWARE") + L" value " + valueName;
   fw::CRegKey key;
@@ -46,9 +62,14 @@ BOOL DeleteInstallRecord(std::wstring valueName) {
   if (status == ERROR_SUCCESS) status = ::RegDeleteValueW(key.Get(), valueName.c_str());
   if (status != ERROR_SUCCESS) {
     RunLogFailure(L"deleting the installation record " + where, static_cast<DWORD>(status));
+    // The caller tells "nothing to delete" from a refusal.
+    ::SetLastError(static_cast<DWORD>(status));
     return FALSE;
   }
   RunLog(L"installation record deleted: %ls", where.c_str());
+  // The product code goes with the directory it belongs to; a record without one has none.
+  if (valueName != L"ProductCode" && ::RegDeleteValueW(key.Get(), L"ProductCode") == ERROR_SUCCESS)
+    RunLog(L"installation record deleted: HKLM\\%ls value ProductCode", RecordKeyPath(L"SOFTWARE").c_str());
   return TRUE;
 }
 

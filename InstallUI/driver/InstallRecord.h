@@ -8,7 +8,11 @@
 
 // Records theApp.m_strInstallDir. TRUE when the value was written.
 BOOL WriteInstallRecord();
-// Deletes the value; the keys stay. TRUE when the value was deleted.
+// Keeps an MSI package's product code beside the directory (the value ProductCode, REG_SZ), so
+// that a removal works without the package. TRUE when the value was written.
+BOOL WriteRecordedProductCode(const std::wstring& productCode);
+// Deletes the value, and the product code kept beside it; the keys stay. TRUE when the value was
+// deleted.
 BOOL DeleteInstallRecord(std::wstring valueName);
 
 // After a removal: deletes the recorded product folder, then its company folder when empty,

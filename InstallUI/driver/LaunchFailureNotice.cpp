@@ -1,4 +1,4 @@
-// The notice of a failed launch, shown by the worker that launched.
+// The notices of a failed launch and of a failed run, shown by the worker that launched.
 #include <windows.h>
 
 #include "app/ApplicationApp.h"
@@ -22,4 +22,18 @@ void ReportLaunchFailure(CApplicationDlg* dlg, const wchar_t* text, WPARAM opera
     notice.DoModal();
   }
   if (!dlg->IsStopping()) ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, operation, STEP_CLOSE);
+}
+
+void ReportEngineFailure(CApplicationDlg* dlg, const wchar_t* text, const std::wstring& log, WPARAM operation) {
+  RunLog(L"not successful: %ls", text);
+  if (dlg->IsStopping()) return;
+  if (theApp.m_unattended.Unattended()) {
+    // Nobody to try again: the run ends with the engine's result.
+    ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, operation, STEP_CLOSE);
+    return;
+  }
+  CNotifyDlg notice;
+  notice.SetNotifyText(TranslateText(text) + L"\n" + FormatText(L"The log is in %s", log.c_str()));
+  notice.DoModal();
+  if (!dlg->IsStopping()) ::SendMessageW(theApp.m_hMainWnd, WM_SETUP_STEP, operation, STEP_RETRY);
 }

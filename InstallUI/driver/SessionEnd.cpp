@@ -26,7 +26,8 @@ BOOL CApplicationDlg::AnswerSessionEndQuery(LPARAM reason) {
     RunLog(L"the session is ending (%ls): agreed, no setup engine runs", SessionEndReason(reason));
     return TRUE;
   }
-  RunLog(L"the session is ending (%ls): asked to wait, the setup engine runs", SessionEndReason(reason));
+  RunLog(L"the session is ending (%ls): asked to wait, the setup engine %ls", SessionEndReason(reason),
+         m_hEngineProcess.IsSet() ? L"runs" : L"has ended and its finished notice is due");
   BlockSessionEnd();
   return FALSE;
 }
@@ -34,10 +35,13 @@ BOOL CApplicationDlg::AnswerSessionEndQuery(LPARAM reason) {
 void CApplicationDlg::EndWithSession(LPARAM reason) {
   m_bSessionEnded = true;
   const bool engineRan = IsEngineRunning();
+  bool terminated = false;
   if (engineRan) {
     RunLog(L"the session ends (%ls) while the setup engine runs: ended as from the exit prompt",
            SessionEndReason(reason));
-    AbortEngine();
+    // Also releases a worker that waits for the notice of an engine that has ended, before
+    // it is stopped: it then settles the run by itself, with nothing left to terminate.
+    terminated = AbortEngine();
   } else {
     RunLog(L"the session ends (%ls): the program closes", SessionEndReason(reason));
   }
@@ -47,10 +51,11 @@ void CApplicationDlg::EndWithSession(LPARAM reason) {
   UnblockSessionEnd();
   // An aborted run counts as left by the user; otherwise what the run reached stands (an
   // operation that finished before the session ended is still done).
-  if (engineRan)
+  if (terminated)
     SetRunResult(exitcode::kUserLeft, L"the session ended while the setup engine ran: the run was aborted");
-  else
+  else if (!engineRan)
     SetRunResult(RunExitCode(), L"the session ended");
+  // Otherwise the engine had ended before its notice: the worker's own outcome stands.
   // Any prompt goes without an answer, then the window.
   for (int open = 0; open < 8; ++open) {
     HWND prompt = OpenPrompt();
@@ -63,11 +68,15 @@ void CApplicationDlg::EndWithSession(LPARAM reason) {
     ::EnableWindow(prompt, FALSE);
   }
   EndDialog(IDOK);
+  // The system may end the process as soon as this returns: the log's last line, with the exit
+  // code, is written now.
+  RunLogClose();
 }
 
 void CApplicationDlg::BlockSessionEnd() {
   static const auto create = fw::SystemFunction<BlockReasonCreateFn>(L"user32.dll", "ShutdownBlockReasonCreate");
-  const bool install = m_pProcessDlg && m_pProcessDlg->IsWindowVisible();
+  // The operation that runs, whether or not its page is seen (a quiet run shows none).
+  const bool install = m_nOperation == SETUP_OP_INSTALL;
   const std::wstring text = TranslateText(install ? L"Installing..." : L"Uninstalling...");
   const BOOL given = create && create(m_hWnd, text.c_str());
   m_bSessionBlocked = true;

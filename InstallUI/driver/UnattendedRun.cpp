@@ -3,7 +3,10 @@
 #include "app/ApplicationApp.h"
 #include "app/RunLog.h"
 #include "app/RunResult.h"
+#include <shellapi.h>
+
 #include "driver/ApplicationDlg.h"
+#include "driver/MsiPackage.h"
 #include "framework/Format.h"
 #include "pages/AdapterCheck.h"
 #include "pages/InstallPath.h"
@@ -65,10 +68,35 @@ void CALLBACK EndAfterTheMoment(HWND window, UINT, UINT_PTR id, DWORD) {
 
 WPARAM Operation() { return theApp.m_nRunMode == RUN_MODE_INSTALL ? SETUP_OP_INSTALL : SETUP_OP_UNINSTALL; }
 
+// The first argument, when it is the run mode's "-u".
+bool RemovalForced() {
+  int argc = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  if (!argv) return false;
+  const bool forced = argc > 1 && std::wstring(argv[1]) == L"-u";
+  ::LocalFree(argv);
+  return forced;
+}
+
+// The record and the system's own list agree: an MSI product that the installer service no
+// longer knows was removed another way (from the list of programs), and there is nothing left
+// to remove. The run offers the install instead.
+void FollowTheInstallerService() {
+  if (theApp.m_engine.kind != EngineKind::MSI || theApp.m_nRunMode != RUN_MODE_UNINSTALL) return;
+  const std::wstring& code = theApp.m_strRecordedProductCode;
+  if (code.empty() || RemovalForced()) return;
+  if (QueryMsiProduct(code) != MsiProductState::UNKNOWN_TO_SERVICE) return;
+  RunLog(L"run mode: install (the recorded product %ls is not known to the installer service any more: it was "
+         L"removed another way)",
+         code.c_str());
+  theApp.m_nRunMode = RUN_MODE_INSTALL;
+}
+
 }  // namespace
 
 void RunSetup() {
   const UnattendedOptions& options = theApp.m_unattended;
+  FollowTheInstallerService();
   if (!ApplyInstallDir()) return;
   if (options.Unattended() && theApp.m_nRunMode == RUN_MODE_INSTALL && !AdapterPresent()) return;
   const INT_PTR result = RunMainWindow([&](CApplicationDlg& dlg) { dlg.SetHiddenRun(options.quiet); });

@@ -11,6 +11,9 @@
 #define STEP_BEGIN 0
 #define STEP_FINISHED 3
 #define STEP_CLOSE 4
+// The engine's run did not succeed (its notice has been shown): back to the page the user can
+// try again from.
+#define STEP_RETRY 6
 
 // The notification-area icon's callback: wParam the icon identifier, lParam the mouse message.
 #define WM_TRAY_NOTIFY (WM_USER + 100)
