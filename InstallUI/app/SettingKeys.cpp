@@ -26,6 +26,16 @@ const std::vector<SettingKey>& KnownSettingKeys() {
       {L"Setting", L"register_guid", L"4F1B7D20-8A3E-4C65-B9D7-2E5A60C1F384", SettingKind::PRODUCT_CODE},
       {L"Setting", L"program_name", L"KorbiNet", SettingKind::FILE_NAME},
       {L"Setting", L"unattended_switches", L"0", SettingKind::SWITCH},
+      {L"Engine", L"kind", L"", SettingKind::ENGINE},
+      {L"Engine", L"package", L"", SettingKind::ENGINE},
+      {L"Engine", L"dir_property", L"INSTALLDIR", SettingKind::ENGINE},
+      {L"Engine", L"properties", L"", SettingKind::ENGINE},
+      {L"Engine", L"install", L"", SettingKind::ENGINE},
+      {L"Engine", L"install_args", L"", SettingKind::ENGINE},
+      {L"Engine", L"uninstall", L"", SettingKind::ENGINE},
+      {L"Engine", L"uninstall_args", L"", SettingKind::ENGINE},
+      {L"Engine", L"success_codes", L"0", SettingKind::ENGINE},
+      {L"Engine", L"restart_codes", L"3010,1641", SettingKind::ENGINE},
   };
   return keys;
 }

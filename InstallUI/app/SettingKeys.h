@@ -16,6 +16,7 @@ enum class SettingKind {
   VALUE_NAME,     // a registry value name
   PRODUCT_CODE,   // a GUID without braces
   SWITCH,         // 0 or 1
+  ENGINE,         // a value of [Engine], read whole (no cut); the engine check looks at it
 };
 
 struct SettingKey {

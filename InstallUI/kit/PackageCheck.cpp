@@ -118,7 +118,5 @@ void CheckPackage(const std::wstring& folder, CFindings& findings) {
   CheckHardwareIds(folder, findings);
   CheckLanguages(folder, findings);
   CheckSkin(folder, findings);
-  if (!FileExists(folder + L"Setup\\setup.exe"))
-    findings.Error(L"Setup\\setup.exe", 0, L"missing",
-                   L"every user gets \"Cann't launch the installation program!\" on Install Now");
+  CheckEngine(folder, findings);
 }

@@ -17,6 +17,8 @@ void CheckSettings(const std::wstring& folder, CFindings& findings);
 void CheckHardwareIds(const std::wstring& folder, CFindings& findings);
 void CheckLanguages(const std::wstring& folder, CFindings& findings);
 void CheckSkin(const std::wstring& folder, CFindings& findings);
+// Setup\setup.exe, or the installer database or setup program [Engine] names.
+void CheckEngine(const std::wstring& folder, CFindings& findings);
 
 // A language listed in Languages\Language.ini, as the program looks it up.
 struct CPackageLanguage {

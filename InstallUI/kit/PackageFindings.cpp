@@ -3,18 +3,25 @@
 #include <algorithm>
 
 void CFindings::Error(std::wstring file, int line, std::wstring what, std::wstring instead) {
-  m_findings.push_back(CFinding{std::move(file), line, true, std::move(what), std::move(instead)});
+  m_findings.push_back(CFinding{std::move(file), line, true, false, std::move(what), std::move(instead)});
 }
 
 void CFindings::Warning(std::wstring file, int line, std::wstring what, std::wstring instead) {
-  m_findings.push_back(CFinding{std::move(file), line, false, std::move(what), std::move(instead)});
+  m_findings.push_back(CFinding{std::move(file), line, false, false, std::move(what), std::move(instead)});
+}
+
+void CFindings::Note(std::wstring file, int line, std::wstring what, std::wstring instead) {
+  m_findings.push_back(CFinding{std::move(file), line, false, true, std::move(what), std::move(instead)});
 }
 
 int CFindings::Errors() const {
   return static_cast<int>(std::count_if(m_findings.begin(), m_findings.end(), [](const CFinding& f) { return f.error; }));
 }
 
-int CFindings::Warnings() const { return static_cast<int>(m_findings.size()) - Errors(); }
+int CFindings::Warnings() const {
+  return static_cast<int>(
+      std::count_if(m_findings.begin(), m_findings.end(), [](const CFinding& f) { return !f.error && !f.note; }));
+}
 
 int CFindings::ExitCode() const { return Errors() ? 2 : Warnings() ? 1 : 0; }
 
@@ -25,7 +32,7 @@ std::wstring CFindings::Summary() const {
 std::wstring FormatFinding(const CFinding& finding) {
   std::wstring text = finding.file;
   if (finding.line > 0) text += L":" + std::to_wstring(finding.line);
-  text += finding.error ? L": error: " : L": warning: ";
+  text += finding.error ? L": error: " : finding.note ? L": note: " : L": warning: ";
   text += finding.what;
   if (!finding.instead.empty()) text += L"; " + finding.instead;
   return text;

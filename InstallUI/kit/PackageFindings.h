@@ -8,6 +8,7 @@ struct CFinding {
   std::wstring file;  // relative to the package folder, e.g. "Setting\Setting.ini"
   int line = 0;       // 1-based; 0 when the finding concerns the whole file
   bool error = false;
+  bool note = false;     // not wrong, but worth knowing: counts as neither error nor warning
   std::wstring what;     // what is wrong
   std::wstring instead;  // what the program will do instead
 };
@@ -16,6 +17,7 @@ class CFindings {
  public:
   void Error(std::wstring file, int line, std::wstring what, std::wstring instead);
   void Warning(std::wstring file, int line, std::wstring what, std::wstring instead);
+  void Note(std::wstring file, int line, std::wstring what, std::wstring instead);
 
   const std::vector<CFinding>& All() const { return m_findings; }
   int Errors() const;
@@ -28,7 +30,7 @@ class CFindings {
   std::vector<CFinding> m_findings;
 };
 
-// "<file>[:<line>]: error|warning: <what>; <instead>"
+// "<file>[:<line>]: error|warning|note: <what>; <instead>"
 std::wstring FormatFinding(const CFinding& finding);
 
 // The candidate closest to `name` by edit distance, ignoring ASCII case; empty when none is

@@ -106,6 +106,7 @@ void CheckValue(const SettingKey& key, const std::wstring& value, int line, CFin
                                     key.key, value.c_str()),
                          L"the setup engine's copy for uninstalling is looked for under that name as it stands");
       break;
+    case SettingKind::ENGINE: break;  // CheckEngine
     case SettingKind::VALUE_NAME:
       if (value.empty())
         findings.Warning(kFile, line, fw::Format(L"%ls is empty", key.key),
@@ -183,7 +184,7 @@ void CheckSettings(const std::wstring& folder, CFindings& findings) {
     int line = 0;
     for (const CIniEntry& entry : scan.entries)
       if (!line && SameIniName(entry.section, key.section) && SameIniName(entry.key, key.key)) line = entry.line;
-    if (!line) continue;  // the built-in value, which is sound
+    if (!line || key.kind == SettingKind::ENGINE) continue;  // the built-in value is sound; CheckEngine
     // What the program reads (63 characters at most), and what the file holds.
     const std::wstring read = theApp.ReadSetting(key.section, key.key, key.builtIn);
     wchar_t whole[fw::kTextCapacity] = {};

@@ -1,11 +1,15 @@
 // The vendor's checker: a table of broken packages, each the demo package with one change, and
 // the finding (file, error or warning) each must give; the demo itself gives no error.
 #include <windows.h>
+#include <msi.h>
+#include <msiquery.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Driving.h"
@@ -316,6 +320,109 @@ TEST(PackagePreview, TextsWiderThanTheirControlsAreReported) {
     const std::wstring name = out + (std::wstring(screen) == L"contact_sheet" ? L"contact_sheet_English.png"
                                                                                : std::wstring(screen) + L"_English.png");
     EXPECT_NE(::GetFileAttributesW(name.c_str()), INVALID_FILE_ATTRIBUTES) << Narrow(name);
+  }
+}
+
+// ---- The setup engine a package names in [Engine] ---------------------------------------------
+
+// A key of [Engine] set (or, with a null value, removed).
+Change SetEngine(const wchar_t* key, const wchar_t* value) {
+  return [=](const std::wstring& root) {
+    ASSERT_TRUE(::WritePrivateProfileStringW(L"Engine", key, value, (root + kSettings).c_str()));
+  };
+}
+Change Then(std::initializer_list<Change> changes) {
+  std::vector<Change> all(changes);
+  return [=](const std::wstring& root) {
+    for (const Change& change : all) change(root);
+  };
+}
+// One of the engines the build makes, copied into the package's Setup folder.
+Change BringEngine(const wchar_t* file) {
+  return [=](const std::wstring& root) {
+    ASSERT_TRUE(::CopyFileW((drive::FromUnixPath(ENGINES_DIR) + L"\\" + file).c_str(),
+                            (root + L"Setup\\" + file).c_str(), FALSE));
+  };
+}
+const Change kMsiEngine = Then({BringEngine(L"driver.msi"), SetEngine(L"kind", L"msi"),
+                                SetEngine(L"package", L"Setup\\driver.msi")});
+const Change kExeEngine = Then({BringEngine(L"KorbiNetSetup.exe"), SetEngine(L"kind", L"exe"),
+                                SetEngine(L"install", L"Setup\\KorbiNetSetup.exe"),
+                                SetEngine(L"install_args", L"/S /LOG=\"{log}\" /D={dir}"),
+                                SetEngine(L"uninstall", L"{dir}\\uninstall.exe"),
+                                SetEngine(L"uninstall_args", L"/S _?={dir}")});
+
+// The installer database without its ProductCode property.
+Change DropProductCode(const wchar_t* file) {
+  return [=](const std::wstring& root) {
+    MSIHANDLE database = 0, view = 0;
+    ASSERT_EQ(::MsiOpenDatabaseW((root + file).c_str(), MSIDBOPEN_TRANSACT, &database), 0u);
+    EXPECT_EQ(::MsiDatabaseOpenViewW(database, L"DELETE FROM `Property` WHERE `Property`='ProductCode'", &view), 0u);
+    EXPECT_EQ(::MsiViewExecute(view, 0), 0u);
+    ::MsiCloseHandle(view);
+    EXPECT_EQ(::MsiDatabaseCommit(database), 0u);
+    ::MsiCloseHandle(database);
+  };
+}
+
+TEST(PackageCheck, EnginesOfEachKindPass) {
+  for (const auto& engine : {std::make_pair("msi", kMsiEngine), std::make_pair("exe", kExeEngine)}) {
+    SCOPED_TRACE(engine.first);
+    CScratchPackage package;
+    engine.second(package.Root());
+    ASSERT_TRUE(::DeleteFileW((package.Root() + L"Setup\\setup.exe").c_str())) << "not needed by these kinds";
+    CFindings findings;
+    CheckPackage(package.Root(), findings);
+    EXPECT_EQ(findings.ExitCode(), 0) << Narrow(Listing(findings));
+    // The removal program of a silent setup is one its install writes: said, not counted.
+    const bool exe = std::string(engine.first) == "exe";
+    EXPECT_EQ(findings.All().size(), exe ? 1u : 0u) << Narrow(Listing(findings));
+    if (exe) {
+      EXPECT_TRUE(findings.All()[0].note && findings.All()[0].file == kSettings) << Narrow(Listing(findings));
+      EXPECT_NE(FormatFinding(findings.All()[0]).find(L": note: uninstall '{dir}\\uninstall.exe'"), std::wstring::npos)
+          << Narrow(Listing(findings));
+    }
+  }
+}
+
+TEST(PackageCheck, EachEngineSlipGivesItsFinding) {
+  const wchar_t kMsi[] = L"Setup\\driver.msi";
+  const CBrokenPackage table[] = {
+      {"msi: the package missing", Then({kMsiEngine, Remove(kMsi)}), kMsi, ERROR_, L"missing (named by package"},
+      {"msi: no installer database", Then({kMsiEngine, Write(kMsi, "not a database")}), kMsi, ERROR_,
+       L"does not open as an installer database"},
+      {"msi: no ProductCode", Then({kMsiEngine, DropProductCode(kMsi)}), kMsi, ERROR_, L"ProductCode"},
+      {"msi: no package named", Then({kMsiEngine, SetEngine(L"package", nullptr)}), kSettings, ERROR_,
+       L"names no package"},
+      {"msi: dir_property the package does not have", Then({kMsiEngine, SetEngine(L"dir_property", L"TARGETFOLDER")}),
+       kMsi, WARNING, L"has no directory or property TARGETFOLDER (dir_property); the folder the user chooses does not take effect"},
+      {"msi: an unknown placeholder", Then({kMsiEngine, SetEngine(L"properties", L"LOGFOLDER=\"{logs}\"")}), kSettings,
+       ERROR_, L"properties names the unknown placeholder {logs}"},
+      {"msi: a misspelled key", Then({kMsiEngine, SetEngine(L"dir_propety", L"INSTALLDIR")}), kSettings, WARNING,
+       L"did you mean dir_property in [Engine]"},
+      {"msi: a key of the other kind", Then({kMsiEngine, SetEngine(L"install", L"Setup\\setup.exe")}), kSettings,
+       WARNING, L"install is not read for kind=msi"},
+      {"a kind the program does not know", SetEngine(L"kind", L"msix"), kSettings, WARNING, L"neither msi nor exe"},
+      {"exe: the setup missing", Then({kExeEngine, Remove(L"Setup\\KorbiNetSetup.exe")}), L"Setup\\KorbiNetSetup.exe",
+       ERROR_, L"missing (named by install"},
+      {"exe: a removal program in the package that is not there",
+       Then({kExeEngine, SetEngine(L"uninstall", L"{package}\\Setup\\remove.exe")}), L"Setup\\remove.exe", ERROR_,
+       L"Cann't launch the uninstallation program!"},
+      {"exe: an unknown placeholder", Then({kExeEngine, SetEngine(L"install_args", L"/S /D={folder}")}), kSettings,
+       ERROR_, L"install_args names the unknown placeholder {folder}"},
+      {"exe: success codes that are no list", Then({kExeEngine, SetEngine(L"success_codes", L"0;3010")}), kSettings,
+       ERROR_, L"every run of the setup counts as failed"},
+      {"exe: restart codes that are no list", Then({kExeEngine, SetEngine(L"restart_codes", L"reboot")}), kSettings,
+       WARNING, L"no exit code asks for a restart"},
+  };
+  for (const CBrokenPackage& broken : table) {
+    SCOPED_TRACE(broken.slip);
+    CScratchPackage package;
+    broken.change(package.Root());
+    CFindings findings;
+    CheckPackage(package.Root(), findings);
+    EXPECT_TRUE(Has(findings, broken.file, broken.error, broken.words)) << Narrow(Listing(findings));
+    EXPECT_EQ(findings.ExitCode(), broken.error ? 2 : 1) << Narrow(Listing(findings));
   }
 }
 
