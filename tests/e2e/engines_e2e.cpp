@@ -33,7 +33,7 @@ constexpr DWORD kRunTimeout = 90000;
 constexpr DWORD kEndTimeout = 15000;
 
 const drive::CProduct kProduct{L"Morva", L"KorbiNet", L"InstallDir", L"KorbiNet"};
-// Written by every engine below (the 32-bit view: they are 32-bit setups).
+// Written by every engine below (built for this test's architecture: the same registry view).
 const wchar_t kDriverKey[] = L"Software\\Morva\\KorbiNet Driver";
 // The NSIS setup's entry in the system's list of programs.
 const wchar_t kNsisEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KorbiNet";
@@ -107,8 +107,8 @@ class CEnginePackage {
     drive::StopProcessesNamed(L"KorbiNet.exe");
     for (const wchar_t* code : {MSI_INSTALLS_CODE, MSI_RESTART_CODE})
       if (drive::MsiProductInstalled(code)) drive::RunHidden(std::wstring(L"msiexec /x ") + code + L" /qn /norestart");
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kNsisEntry, KEY_WOW64_32KEY, 0);
-    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, KEY_WOW64_32KEY, 0);
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kNsisEntry);
+    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDriverKey);
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Morva");
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Morva");
     drive::DeleteTree(ProgramFiles() + L"\\Morva");

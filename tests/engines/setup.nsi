@@ -8,6 +8,11 @@
 ; work, with any other code it fails as a real setup does, changing nothing. With /LOG= each
 ; writes its command line and what it did to that file.
 Unicode true
+; The build's architecture (amd64-unicode for the 64-bit build), so that the setup writes the
+; registry view and folders the program it is tested with sees.
+!ifdef TARGET
+  Target ${TARGET}
+!endif
 Name "KorbiNet"
 OutFile "${OUTFILE}"
 RequestExecutionLevel admin

@@ -179,9 +179,8 @@ bool MsiProductInstalled(const std::wstring& productCode);
 // code, or kNotRun when it could not start or did not end in time (it is ended then).
 constexpr DWORD kNotRun = 0xFFFFFFFF;
 DWORD RunHidden(const std::wstring& commandLine, DWORD milliseconds = 60000);
-// A text value under HKLM as a 32-bit setup writes it (the 32-bit view); empty when none.
+// A text value under HKLM, in this program's registry view; empty when none.
 std::wstring MachineText(const std::wstring& key, const wchar_t* name);
-// Whether that key exists in the 32-bit view.
 bool MachineKeyExists(const std::wstring& key);
 // The program run to its end with `arguments`, watched for any window it shows: its exit code,
 // or kNotRun when it did not end in `milliseconds` (it is ended then).

@@ -44,7 +44,7 @@ DWORD RunHidden(const std::wstring& commandLine, DWORD milliseconds) {
 
 std::wstring MachineText(const std::wstring& key, const wchar_t* name) {
   HKEY opened = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
     return {};
   fw::CRegKey owner(opened);
   wchar_t value[1024] = {};
@@ -55,7 +55,7 @@ std::wstring MachineText(const std::wstring& key, const wchar_t* name) {
 
 bool MachineKeyExists(const std::wstring& key) {
   HKEY opened = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
     return false;
   fw::CRegKey owner(opened);
   return true;
