@@ -220,17 +220,29 @@ bool OffersInstall(const CEnginePackage& package) {
 }
 
 TEST(Engines, WizardInstallThenRemoval) {
-  for (const CEngine* engine : {&kMsi, &kNsis}) {
-    SCOPED_TRACE(engine->name);
-    CEngineScene scene(engine);
+  const struct {
+    const CEngine* engine;
+    bool choose;  // a folder chosen in the folder browser, not the default one
+  } cases[] = {{&kMsi, true}, {&kNsis, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.engine->name);
+    const CEngine& engine = *c.engine;
+    CEngineScene scene(c.engine);
     const CEnginePackage& package = scene.Package();
+    const std::wstring dir = c.choose ? ChosenDir() : DefaultDir();
     {
       std::unique_ptr<CRun> run = StartWizard(package);
       ASSERT_TRUE(run);
+      if (c.choose) {
+        ASSERT_TRUE(::CreateDirectoryW(ChosenRoot().c_str(), nullptr));
+        ASSERT_EQ(drive::ChooseFolder(run->App().Pid(), run->Main(),
+                                      ::GetDlgItem(Page(run->Main(), kInstallNow), IDC_LBL_SELECT_DIR), ChosenRoot()),
+                  "");
+      }
       ClickOperation(*run, true);
       ASSERT_TRUE(WaitForFinished(*run, true)) << "the install does not finish";
-      EXPECT_TRUE(Installed(*engine, DefaultDir()));
-      ExpectRecord(*engine, DefaultDir());
+      EXPECT_TRUE(Installed(engine, dir));
+      ExpectRecord(engine, dir);
       ClickOn(::GetDlgItem(Page(run->Main(), kInstalling), kDone));
       DWORD code = 99;
       EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code));
@@ -247,8 +259,9 @@ TEST(Engines, WizardInstallThenRemoval) {
     ASSERT_TRUE(Visible(Page(run->Main(), kUninstallCancel))) << "the next start offers the removal";
     ClickOperation(*run, false);
     ASSERT_TRUE(WaitForFinished(*run, false)) << "the removal does not finish";
-    EXPECT_TRUE(NothingLeft(*engine, DefaultDir()));
-    EXPECT_FALSE(drive::Exists(DefaultDir())) << "the leftover folders go";
+    EXPECT_TRUE(NothingLeft(engine, dir));
+    EXPECT_NE(package.EngineLogText().find(Narrow(dir)), std::string::npos) << "the removal's folder";
+    EXPECT_FALSE(drive::Exists(dir)) << "the leftover folders go";
     EXPECT_TRUE(drive::RecordedDir(kProduct).empty());
     EXPECT_TRUE(drive::RecordedProductCode(kProduct).empty());
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));

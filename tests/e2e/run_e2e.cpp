@@ -5,7 +5,6 @@
 // leaving through the exit prompt while the engine works, launches that fail, and the running
 // product program that an install or a removal stops first.
 #include <windows.h>
-#include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -329,69 +328,11 @@ class CScene {
   std::set<DWORD> m_before;
 };
 
-BOOL CALLBACK TakeTreeView(HWND child, LPARAM out) {
-  wchar_t name[64] = {};
-  ::GetClassNameW(child, name, 64);
-  if (std::wstring(name) != WC_TREEVIEWW) return TRUE;
-  *reinterpret_cast<HWND*>(out) = child;
-  return FALSE;
-}
-
-// The folder tree of the browser `browser`.
-HWND FolderTree(HWND browser) {
-  HWND found = nullptr;
-  ::EnumChildWindows(browser, &TakeTreeView, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// The user chooses `folder` in the folder browser the directory link opens. The browser's tree
-// is in the program's process: the path it should select is written there first, and the
-// selected item is read back from there until it is the folder asked for (the browser may still
-// be filling its tree when the first request comes).
+// The user chooses `folder` in the folder browser the directory link opens.
 void ChooseFolder(CRun& run, const std::wstring& folder) {
-  ClickOn(::GetDlgItem(Page(run.Main(), kInstallNow), kChooseDir));
-  HWND browser = WaitForWindowWith(run, IDOK);
-  ASSERT_TRUE(browser) << "no folder browser";
-  ASSERT_TRUE(drive::WaitForPaint(browser));
-  HWND tree = FolderTree(browser);
-  ASSERT_TRUE(tree) << "no folder tree";
-  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, run.App().Pid());
-  ASSERT_TRUE(process);
-  constexpr int kTextCapacity = 260;
-  const SIZE_T pathBytes = (folder.size() + 1) * sizeof(wchar_t);
-  const SIZE_T bytes = pathBytes + sizeof(TVITEMW) + kTextCapacity * sizeof(wchar_t) + 16;
-  auto* remote = static_cast<char*>(::VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  ASSERT_TRUE(remote);
-  char* remoteItem = remote + ((pathBytes + 15) & ~SIZE_T(15));
-  char* remoteText = remoteItem + sizeof(TVITEMW);
-  ASSERT_TRUE(::WriteProcessMemory(process, remote, folder.c_str(), pathBytes, nullptr));
-  auto selected = [&]() -> std::wstring {
-    const auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (!item) return L"";
-    TVITEMW request{};
-    request.mask = TVIF_TEXT;
-    request.hItem = item;
-    request.pszText = reinterpret_cast<wchar_t*>(remoteText);
-    request.cchTextMax = kTextCapacity;
-    wchar_t text[kTextCapacity] = {};
-    if (!::WriteProcessMemory(process, remoteItem, &request, sizeof(request), nullptr) ||
-        !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remoteItem)) ||
-        !::ReadProcessMemory(process, remoteText, text, sizeof(text) - sizeof(wchar_t), nullptr))
-      return L"";
-    return text;
-  };
-  const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
-  bool chosen = false;
-  for (int attempt = 0; attempt < 10 && !chosen; ++attempt) {
-    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote));
-    chosen = WaitFor([&] { return selected() == leaf; }, 1000);
-  }
-  EXPECT_TRUE(chosen) << "the browser does not select " << testing::PrintToString(folder) << " but "
-                      << testing::PrintToString(selected());
-  ClickOn(::GetDlgItem(browser, IDOK));
-  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(browser) || !::IsWindowVisible(browser); }));
-  ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  ::CloseHandle(process);
+  EXPECT_EQ(drive::ChooseFolder(run.App().Pid(), run.Main(), ::GetDlgItem(Page(run.Main(), kInstallNow), kChooseDir),
+                                folder),
+            "");
 }
 
 // Starts the program again: which page it offers.

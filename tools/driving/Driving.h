@@ -101,6 +101,9 @@ void PressOn(HWND window);
 void ReleaseButton();
 // A key press and release, with Shift held when `shift`.
 void PressKey(WORD vk, bool shift = false);
+// The user clicks `link` of the main window `main` of process `pid` and chooses `folder` in the
+// folder browser it opens, then OK. Empty when that went as meant; otherwise what did not.
+std::string ChooseFolder(DWORD pid, HWND main, HWND link, const std::wstring& folder);
 
 // Runs the messages of this thread's windows for `milliseconds` (0: those waiting now).
 void Pump(DWORD milliseconds = 0);
