@@ -148,6 +148,9 @@ void CApplicationApp::LogStart() {
   RunLog(L"installation directory offered: %ls; temporary folder: %ls", m_strInstallDir.c_str(), m_strTempDir.c_str());
   if (m_engine.kind != EngineKind::DESCRIBED)
     RunLog(L"engine: [Engine] kind=%ls", m_engine.kindText.c_str());
+  else if (!m_engine.kindText.empty())
+    RunLog(L"engine: [Engine] kind=%ls is not a kind the program knows: the setup engine of Setup\\setup.exe",
+           m_engine.kindText.c_str());
   if (!m_bUnattendedSwitches) {
     RunLog(L"unattended switches: off (setting unattended_switches)");
     return;

@@ -164,10 +164,27 @@ void CTImageControl::Paint(HWND hWnd) {
     ::SetTextColor(mem, colour);
     const int length = m_strText.size() > INT_MAX ? INT_MAX : static_cast<int>(m_strText.size());
     SIZE extent{};
-    ::GetTextExtentPoint32W(mem, m_strText.c_str(), length, &extent);
-    CTextPoint at = PlaceText(m_nTextPlacement, cw, ch, extent.cx, extent.cy, ScaleToDpi(m_nTextMargin, dpi),
-                              ScaleToDpi(m_nTextInset, dpi));
-    ::TextOutW(mem, at.x, at.y, m_strText.c_str(), length);
+    CTextPoint at{0, 0};
+    if (m_strText.find(L'\n') == std::wstring::npos) {
+      ::GetTextExtentPoint32W(mem, m_strText.c_str(), length, &extent);
+      at = PlaceText(m_nTextPlacement, cw, ch, extent.cx, extent.cy, ScaleToDpi(m_nTextMargin, dpi),
+                     ScaleToDpi(m_nTextInset, dpi));
+      ::TextOutW(mem, at.x, at.y, m_strText.c_str(), length);
+    } else {
+      // A text of several lines (a notice that says where a log is): each line wrapped to the
+      // control's width, a word too long for it (a path) broken where it must, the block placed
+      // as a one-line text would be and its lines aligned as the placement's column says.
+      const UINT align = m_nTextPlacement == 4 || m_nTextPlacement == 7 || m_nTextPlacement == 8 ? DT_CENTER
+                         : m_nTextPlacement == 1 || m_nTextPlacement == 6                  ? DT_RIGHT
+                                                                                              : DT_LEFT;
+      const UINT format = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | align;
+      RECT block{0, 0, cw, 0};
+      ::DrawTextW(mem, m_strText.c_str(), length, &block, format | DT_CALCRECT);
+      extent = {cw, block.bottom - block.top};
+      at = PlaceText(m_nTextPlacement, cw, ch, extent.cx, extent.cy, 0, 0);
+      RECT where{0, at.y, cw, at.y + extent.cy};
+      ::DrawTextW(mem, m_strText.c_str(), length, &where, format);
+    }
     // A little room, so the cue does not touch the letters.
     const int roomX = ScaleToDpi(3, dpi), roomY = ScaleToDpi(2, dpi);
     const RECT text{at.x - roomX, at.y - roomY, at.x + extent.cx + roomX, at.y + extent.cy + roomY};

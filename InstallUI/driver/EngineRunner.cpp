@@ -129,8 +129,9 @@ bool ExeLaunch(bool install, CLaunch& launch, CEngineRunDetails& details) {
   if (!Exists(launch.file)) return false;
   launch.directory = engine::DirectoryOf(launch.file);
   // The engine's log is only where the setup was told to write one.
-  const std::wstring& named = install ? settings.installArgs : settings.uninstallArgs;
-  if (named.find(L"{log}") != std::wstring::npos || file.find(L"{log}") != std::wstring::npos)
+  const std::wstring& program = install ? settings.install : settings.uninstall;
+  const std::wstring& arguments = install ? settings.installArgs : settings.uninstallArgs;
+  if (arguments.find(L"{log}") != std::wstring::npos || program.find(L"{log}") != std::wstring::npos)
     details.engineLog = values.log;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/ApplicationApp.h"
+#include "controls/WindowDpi.h"
 
 CNotifyDlg::CNotifyDlg() : CTPageDialog(IDD_NOTIFY_DIALOG, true) {}
 
@@ -26,6 +27,20 @@ void CNotifyDlg::ApplyLooks() {
   // as well, so whatever reads the window (a screen reader) finds the message shown.
   if (!m_strNotifyText.empty()) m_lblNotice.SetWindowText(m_strNotifyText);
   m_lblNotice.SetText(m_strNotifyText);
+  // A notice of several lines takes the room between the title and OK; one line keeps the
+  // label as it is.
+  if (m_strNotifyText.find(L'\n') != std::wstring::npos) {
+    RECT title{}, ok{}, label{};
+    m_lblTitle.GetWindowRect(&title);
+    m_btnOK.GetWindowRect(&ok);
+    m_lblNotice.GetWindowRect(&label);
+    for (RECT* rect : {&title, &ok, &label}) ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rect), 2);
+    const int gap = ScaleForWindow(m_hWnd, 4);
+    const int top = title.bottom + gap, bottom = ok.top - gap;
+    if (bottom > top)
+      m_lblNotice.SetWindowPos(nullptr, label.left, top, label.right - label.left, bottom - top,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   LookBold(m_lblTitle);
   ApplyButtonLook(m_btnOK);
   LookTextWhite(m_btnOK);

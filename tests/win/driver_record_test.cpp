@@ -8,6 +8,7 @@
 
 #include "app/ApplicationApp.h"
 #include "driver/InstallRecord.h"
+#include "driver/MsiPackage.h"
 
 namespace {
 
@@ -146,6 +147,43 @@ TEST_F(DriverRecord, LeftoversNeverLeaveTheRecordedFolder) {
   EXPECT_FALSE(DeleteDirectoryTree(L"C:\\"));
   EXPECT_FALSE(DeleteDirectoryTree(L"Morva"));
   EXPECT_TRUE(Exists(L"Morva"));
+}
+
+// An MSI package's product code is kept beside the directory, read back with it at the start,
+// and goes with it.
+TEST_F(DriverRecord, ProductCodeKeptBesideTheDirectory) {
+  theApp.m_strInstallDir = L"D:\\Apps\\Morva\\KorbiNet";
+  const std::wstring code = L"{6F1B7D20-8A3E-4C65-B9D7-2E5A60C1F384}";
+  ASSERT_TRUE(WriteInstallRecord());
+  ASSERT_TRUE(WriteRecordedProductCode(code));
+  EXPECT_TRUE(theApp.IsInstalled());
+  EXPECT_EQ(theApp.m_strRecordedProductCode, code);
+  wchar_t data[64] = {};
+  DWORD bytes = sizeof(data), type = 0;
+  EXPECT_EQ(::RegGetValueW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), L"ProductCode", RRF_RT_ANY, &type, data, &bytes),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_TRUE(DeleteInstallRecord(theApp.m_strRegInstallDirValue));
+  EXPECT_FALSE(theApp.IsInstalled());
+  EXPECT_TRUE(theApp.m_strRecordedProductCode.empty());
+  bytes = sizeof(data);
+  EXPECT_EQ(::RegGetValueW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), L"ProductCode", RRF_RT_ANY, &type, data, &bytes),
+            ERROR_FILE_NOT_FOUND);
+}
+
+// What the installer service is asked: a file that is no installer database has no product
+// code, and a product it has never seen is unknown to it.
+TEST_F(DriverRecord, InstallerServiceQuestions) {
+  Make({L"notes.msi"});
+  std::wstring problem;
+  EXPECT_EQ(ReadMsiProductCode(m_root + L"\\notes.msi", problem), L"");
+  EXPECT_NE(problem.find(L"does not open as an installer database"), std::wstring::npos);
+  problem.clear();
+  EXPECT_EQ(ReadMsiProductCode(m_root + L"\\missing.msi", problem), L"");
+  EXPECT_FALSE(problem.empty());
+  EXPECT_EQ(QueryMsiProduct(L"{0C9B5A3E-1D2F-4A6B-8C7D-9E0F1A2B3C4D}"), MsiProductState::UNKNOWN_TO_SERVICE);
+  EXPECT_EQ(QueryMsiProduct(L""), MsiProductState::NOT_ASKED);
+  EXPECT_EQ(QueryMsiProduct(L"not a product code"), MsiProductState::NOT_ASKED);
 }
 
 }  // namespace

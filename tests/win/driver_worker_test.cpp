@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/RunLog.h"
 #include "driver/ApplicationDlg.h"
 #include "driver/EngineRunner.h"
+#include "driver/EngineKinds.h"
 #include "driver/InstallRecord.h"
 #include "driver_support.h"
 #include "framework/Thread.h"
@@ -48,6 +50,10 @@ bool ThreadIsInApartment(HWND window) {
 
 // Stands in for the main window: the engine finds it by its class and title, its notices go to
 // the real main window object, and the steps the workers send are recorded.
+// WM_STOP_WORKER (sent to the fake window) stops the worker whose handle member lParam points
+// to, as the session's end does while another stop waits; the answer is the stop's result.
+constexpr UINT WM_STOP_WORKER = WM_APP + 7;
+
 struct FakeMainWindow {
   static FakeMainWindow* s_current;
   CApplicationDlg* dlg = nullptr;
@@ -55,6 +61,7 @@ struct FakeMainWindow {
   HWND hWnd = nullptr;
 
   static LRESULT CALLBACK Proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (msg == WM_STOP_WORKER) return s_current->dlg->StopWorker(*reinterpret_cast<fw::CHandle*>(lParam)) ? 1 : 2;
     if (msg == WM_SETUP_STEP) {
       s_current->steps.emplace_back(wParam, lParam);
       return 0;
@@ -72,6 +79,8 @@ FakeMainWindow* FakeMainWindow::s_current = nullptr;
 class Workers : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_savedEngine = theApp.m_engine;
+    m_savedUnattended = theApp.m_unattended;
     m_saved = {theApp.m_strExeDir, theApp.m_strRegCompany, theApp.m_strRegProduct, theApp.m_strRegInstallDirValue,
                theApp.m_strProgramName, theApp.m_strInstallDir, theApp.m_strTempDir, theApp.m_strRecordedInstallDir,
                theApp.m_strSetupTitle, theApp.m_strRegGuid};
@@ -126,6 +135,9 @@ class Workers : public ::testing::Test {
                               &theApp.m_strRegGuid};
     for (size_t i = 0; i < m_saved.size(); ++i) *fields[i] = m_saved[i];
     theApp.m_bEngineAborted = FALSE;
+    theApp.m_engine = m_savedEngine;
+    theApp.m_unattended = m_savedUnattended;
+    theApp.m_strRecordedProductCode.clear();
   }
 
   // The run log of this test, in its scratch folder (each opening starts it afresh).
@@ -153,6 +165,13 @@ class Workers : public ::testing::Test {
     drivertest::WriteText((dir.empty() ? m_package + L"Setup\\" : dir) + L"setup_behaviour.ini",
                           "[behaviour]\r\nmode=" + mode + "\r\nduration_ms=" + std::to_string(milliseconds) + "\r\n");
   }
+  // The engine works until Release() (its hold file appears).
+  void BehaveHeld(const std::string& mode) const {
+    drivertest::WriteText(m_package + L"Setup\\setup_behaviour.ini",
+                          "[behaviour]\r\nmode=" + mode + "\r\nhold=" + Narrow(HoldFile()) + "\r\n");
+  }
+  std::wstring HoldFile() const { return m_root + L"\\release"; }
+  void Release() const { drivertest::WriteText(HoldFile(), "go"); }
   // Delivers what the worker sends until `done` holds or the time is up.
   template <typename Done>
   bool PumpUntil(Done done, DWORD milliseconds = 15000) {
@@ -192,7 +211,27 @@ class Workers : public ::testing::Test {
     m_window.steps.clear();
   }
 
+  // A setup of the exe kind: the stand-in engine, which ends with 0 when given its own install
+  // command line and with 2 when given any other.
+  void ExeKind(const std::wstring& successCodes, const std::wstring& restartCodes, bool ownCommandLine) {
+    theApp.m_engine = EngineSettings{};
+    theApp.m_engine.kind = EngineKind::EXE;
+    theApp.m_engine.kindText = L"exe";
+    theApp.m_engine.install = L"Setup\\setup.exe";
+    theApp.m_engine.installArgs = ownCommandLine ? L"-s -f2\"" + theApp.m_strTempDir + L"setup.log\"" : L"/S /D={dir}";
+    theApp.m_engine.uninstall = L"{package}\\Setup\\setup.exe";
+    theApp.m_engine.uninstallArgs = L"/S /LOG={log}";
+    theApp.m_engine.successCodes = successCodes;
+    theApp.m_engine.restartCodes = restartCodes;
+  }
+  // Waits until the worker is past the engine's process, its notice still due.
+  bool AwaitingNotice() {
+    return PumpUntil([&] { return m_dlg.m_bAwaitingNotice && !m_dlg.m_hEngineProcess.IsSet(); });
+  }
+
   std::vector<std::wstring> m_saved;
+  EngineSettings m_savedEngine;
+  UnattendedOptions m_savedUnattended;
   std::wstring m_root, m_package, m_product;
   CApplicationDlg m_dlg;
   FakeMainWindow m_window;
@@ -427,6 +466,207 @@ TEST_F(Workers, OnlyNoticesWithWParamZeroOrOneCount) {
   ::SendMessageW(m_window.hWnd, WM_ENGINE_DONE, 1, 0);
   EXPECT_EQ(m_dlg.m_engineFinished.Wait(0), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_EQ(m_dlg.m_engineFinished.Wait(0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// A setup program of the exe kind: no notice is waited for, its exit code decides. A failed run
+// shows what happened and where the log is, then the page to try again from; a failed install
+// leaves no record, a failed removal keeps it.
+TEST_F(Workers, ExeKindSettledByItsExitCode) {
+  const struct {
+    const char* name;
+    bool install;
+    const wchar_t* success;
+    const wchar_t* restart;
+    bool ownCommandLine;  // the stand-in ends with 0, else with 2
+    LPARAM step;          // what the main window is told
+    bool recordAfter;
+    bool restartNeeded;
+    const char* lastLine;
+  } cases[] = {
+      {"install", true, L"0", L"3010,1641", true, STEP_FINISHED, true, false, "installation finished (exit code 0)"},
+      {"install asking for a restart", true, L"0", L"2", false, STEP_FINISHED, true, true,
+       "installation finished, a restart is needed (exit code 3010)"},
+      {"install failed", true, L"0", L"3010", false, STEP_RETRY, false, false, "installation failed (exit code 1603)"},
+      {"removal", false, L"0,2", L"3010", false, STEP_FINISHED, false, false, "removal finished (exit code 0)"},
+      {"removal failed", false, L"0", L"3010", false, STEP_RETRY, true, false, "removal failed (exit code 1603)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExeKind(c.success, c.restart, c.ownCommandLine);
+    WriteInstallRecord();
+    theApp.m_strRecordedInstallDir = theApp.m_strInstallDir;
+    m_dlg.m_bRestartNeeded = false;
+    m_dlg.m_bEngineNoticed = false;
+    m_window.steps.clear();
+    OpenLog();
+    fw::CHandle& thread = Start(c.install);
+    if (c.step == STEP_RETRY) {
+      HWND notice = WaitForNotice(thread);
+      ASSERT_TRUE(notice) << "no notice";
+      wchar_t shown[512] = {};
+      ::GetWindowTextW(::GetDlgItem(notice, IDC_LBL_NOTICE), shown, 512);
+      const std::wstring expected = std::wstring(c.install ? L"The installation failed." : L"The uninstallation failed.") +
+                                    L"\n" + L"The log is in " + (c.install ? RunLogPath() : EngineLogFile());
+      EXPECT_EQ(std::wstring(shown), expected);
+      ::PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDC_BTN_OK, BN_CLICKED), 0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Ended(thread); }));
+    EXPECT_EQ(m_window.steps, (std::vector<Step>{{c.install ? SETUP_OP_INSTALL : SETUP_OP_UNINSTALL, c.step}}));
+    EXPECT_EQ(Recorded(), c.recordAfter);
+    EXPECT_EQ(m_dlg.m_bRestartNeeded.load(), c.restartNeeded);
+    const std::string setup = Narrow(m_package + L"Setup");
+    ExpectLogHas(ClosedLog(), {
+        "starting " + setup + "\\setup.exe, verb ",
+        ", working folder " + setup + "\\, parameters: ",
+        "engine exit code ",
+        std::string("run ended: ") + c.lastLine + "\r\n",
+    });
+  }
+}
+
+// An [Engine] value naming a placeholder the program does not know: the run is a failed launch,
+// logged with the placeholder.
+TEST_F(Workers, UnknownPlaceholderIsAFailedLaunch) {
+  ExeKind(L"0", L"3010", true);
+  theApp.m_engine.installArgs = L"/S /D={dir} /T={temp}";
+  fw::CHandle& thread = Start(true);
+  HWND notice = WaitForNotice(thread);
+  ASSERT_TRUE(notice);
+  ::PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDC_BTN_OK, BN_CLICKED), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Ended(thread); }));
+  EXPECT_EQ(m_window.steps, (std::vector<Step>{{SETUP_OP_INSTALL, STEP_CLOSE}}));
+  EXPECT_FALSE(Recorded());
+  ExpectLogHas(ClosedLog(), {"[Engine] install_args names the unknown placeholder {temp}: the engine is not started\r\n",
+                             "run ended: the installation program could not be started (exit code 1603)\r\n"});
+}
+
+// The session's end while the engine's process has ended but its notice is still due (an
+// engine that never sends it; one whose child does the work): the run is at work, so the end
+// is refused; when it comes all the same, the waiting worker is released and ends by itself,
+// nothing is terminated, the record stays as the exit prompt would leave it, and the log's
+// last line is written before the answer returns.
+TEST_F(Workers, SessionEndWhileTheNoticeIsDue) {
+  for (const char* mode : {"no-notice", "child-notice"}) {
+    SCOPED_TRACE(mode);
+    BehaveHeld(mode);
+    if (std::string(mode) == "no-notice") Release();  // works at once, ends without a notice
+    OpenLog();
+    const std::wstring log = RunLogPath();
+    CApplicationDlg dlg;  // a window of its own for each row: the session's end is once per run
+    m_window.dlg = &dlg;
+    fw::CHandle& thread = dlg.m_hInstallThread;
+    thread = fw::StartThread(&InstallWorker, &dlg);
+    ASSERT_TRUE(PumpUntil([&] { return dlg.m_bAwaitingNotice && !dlg.m_hEngineProcess.IsSet(); }));
+    EXPECT_FALSE(dlg.AnswerSessionEndQuery(0)) << "taken as idle";
+    dlg.EndWithSession(0);
+    EXPECT_FALSE(thread) << "the worker was not stopped";
+    EXPECT_FALSE(theApp.m_bEngineAborted);
+    EXPECT_TRUE(Recorded());
+    // Written before the answer: the file is complete now.
+    const std::string text = drivertest::ReadText(log);
+    ExpectLogHas(text, {"asked to wait, the setup engine has ended and its finished notice is due\r\n",
+                        "reason given to the system: Installing...",
+                        "run ended: the setup engine ended without its finished notice (exit code 1603)\r\n"});
+    EXPECT_EQ(text.find("was terminated"), std::string::npos) << text;
+    EXPECT_EQ(text.find("run ended:"), text.rfind("run ended:")) << "one last line";
+    Release();
+    m_window.dlg = &m_dlg;
+    ::DeleteFileW(HoldFile().c_str());
+  }
+}
+
+// A run without a user whose engine ends without its notice: after the bounded wait it is taken
+// as ended without its notice (1603), the worker finishes; one whose child does the work and
+// then notifies is waited for and finishes as usual.
+TEST_F(Workers, UnattendedRunDoesNotWaitForANoticeForGood) {
+  theApp.m_unattended.quiet = true;
+  for (const char* mode : {"no-notice", "child-notice"}) {
+    SCOPED_TRACE(mode);
+    const bool child = std::string(mode) == "child-notice";
+    BehaveHeld(mode);
+    if (!child) Release();
+    m_dlg.m_bEngineNoticed = false;
+    m_window.steps.clear();
+    OpenLog();
+    fw::CHandle& thread = Start(true);
+    ASSERT_TRUE(AwaitingNotice());
+    if (child) Release();
+    ASSERT_TRUE(PumpUntil([&] { return Ended(thread); }, 30000));
+    EXPECT_EQ(m_window.steps, (std::vector<Step>{{SETUP_OP_INSTALL, STEP_FINISHED}}));
+    const std::string log = ClosedLog();
+    if (child) {
+      ExpectLogHas(log, {"run ended: installation finished (exit code 0)\r\n"});
+    } else {
+      ExpectLogHas(log, {"no finished notice 10 s after the setup engine and every process it started ended",
+                         "run ended: the setup engine ended without its finished notice (exit code 1603)\r\n"});
+    }
+    ::DeleteFileW(HoldFile().c_str());
+  }
+}
+
+// The session's end reason names the operation that runs, also when no page is seen (a quiet
+// run shows none).
+TEST_F(Workers, SessionBlockReasonNamesTheRunningOperation) {
+  for (WPARAM operation : {SETUP_OP_INSTALL, SETUP_OP_UNINSTALL}) {
+    SCOPED_TRACE(operation);
+    BehaveHeld("normal");
+    WriteInstallRecord();
+    theApp.m_strRecordedInstallDir = theApp.m_strInstallDir;
+    OpenLog();
+    LRESULT result = 0;
+    m_dlg.ProcessWindowMessage(m_window.hWnd, WM_SETUP_STEP, operation, STEP_BEGIN, result);
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg.m_hEngineProcess.IsSet(); }));
+    EXPECT_FALSE(m_dlg.AnswerSessionEndQuery(0));
+    ExpectLogHas(Log(), {std::string("reason given to the system: ") +
+                         (operation == SETUP_OP_INSTALL ? "Installing..." : "Uninstalling...")});
+    Release();
+    fw::CHandle& thread = operation == SETUP_OP_INSTALL ? m_dlg.m_hInstallThread : m_dlg.m_hUninstallThread;
+    ASSERT_TRUE(PumpUntil([&] { return Ended(thread); }));
+    ::DeleteFileW(HoldFile().c_str());
+  }
+}
+
+unsigned __stdcall Linger(void* milliseconds) {
+  ::Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
+  return 0;
+}
+
+// Stopping a worker: a second stop of it while the first waits (the session's end arriving
+// meanwhile) waits as well and leaves the handle to the first; a worker that says it is only
+// returning is waited for past the 2000 ms, not terminated.
+TEST_F(Workers, StoppingAWorkerTwiceOrWhileItReturns) {
+  {
+    SCOPED_TRACE("a second stop while the first waits");
+    m_dlg.m_hInstallThread = fw::StartThread(&Linger, reinterpret_cast<void*>(uintptr_t{600}));
+    LRESULT nested = 0;
+    std::thread sender([&] {
+      nested = ::SendMessageW(m_window.hWnd, WM_STOP_WORKER, 0, reinterpret_cast<LPARAM>(&m_dlg.m_hInstallThread));
+    });
+    ::Sleep(100);  // the send waits for the stop below to deliver it
+    EXPECT_TRUE(m_dlg.StopWorker(m_dlg.m_hInstallThread)) << "the first stop lost its worker";
+    sender.join();
+    EXPECT_EQ(nested, 1) << "the second stop";
+    EXPECT_FALSE(m_dlg.m_hInstallThread);
+  }
+  {
+    SCOPED_TRACE("a returning worker");
+    m_dlg.m_hUninstallThread = fw::StartThread(&Linger, reinterpret_cast<void*>(uintptr_t{2600}));
+    m_dlg.m_bUninstallReturning = true;
+    EXPECT_TRUE(m_dlg.StopWorker(m_dlg.m_hUninstallThread)) << "terminated";
+    m_dlg.m_bUninstallReturning = false;
+  }
+  m_dlg.m_workerStop.Reset();
+}
+
+// A record that cannot be written counts against the run, whatever the engine did: 1603 with a
+// line saying so, the pages going on as ever.
+TEST_F(Workers, RecordThatCannotBeWrittenFailsTheRun) {
+  theApp.m_strRegInstallDirValue = std::wstring(17000, L'v');  // longer than any value name may be
+  fw::CHandle& thread = Start(true);
+  ASSERT_TRUE(PumpUntil([&] { return Ended(thread); }));
+  EXPECT_EQ(m_window.steps, (std::vector<Step>{{SETUP_OP_INSTALL, STEP_FINISHED}}));
+  ExpectLogHas(ClosedLog(), {"the installation record could not be written: the run counts as failed\r\n",
+                             "run ended: the installation record could not be written (exit code 1603)\r\n"});
 }
 
 }  // namespace

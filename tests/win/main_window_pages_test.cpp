@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/ApplicationApp.h"
+#include "Driving.h"
 #include "driver/ApplicationDlg.h"
+#include "framework/Handles.h"
 #include "lang/OperateLanguage.h"
 
 namespace {
@@ -299,6 +301,95 @@ TEST(MainWindowPages, TrayClicks) {
   EXPECT_TRUE(shownAfterDoubleClick);
   EXPECT_EQ(item, L"Exit");
   EXPECT_EQ(result, IDOK);
+}
+
+std::wstring TextOf(HWND dlg, int id) {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(::GetDlgItem(dlg, id), text, 256);
+  return text;
+}
+
+// A failed run goes back to the page it began from, for the user to try again.
+TEST(MainWindowPages, RetryStepShowsTheOfferPageAgain) {
+  for (int mode : {RUN_MODE_INSTALL, RUN_MODE_UNINSTALL}) {
+    SCOPED_TRACE(mode);
+    const bool install = mode == RUN_MODE_INSTALL;
+    INT_PTR result = RunScript(mode, {[&](CApplicationDlg& dlg) {
+      CTPageDialog* offer = install ? static_cast<CTPageDialog*>(dlg.m_pSelectDlg.get()) : dlg.m_pUninstallSelectDlg.get();
+      CTPageDialog* progress =
+          install ? static_cast<CTPageDialog*>(dlg.m_pProcessDlg.get()) : dlg.m_pUninstallProcessDlg.get();
+      offer->ShowWindow(SW_HIDE);
+      progress->ShowWindow(SW_SHOW);
+      dlg.SendMessage(WM_SETUP_STEP, install ? SETUP_OP_INSTALL : SETUP_OP_UNINSTALL, STEP_RETRY);
+      EXPECT_TRUE(offer->IsWindowVisible());
+      EXPECT_FALSE(progress->IsWindowVisible());
+      dlg.EndDialog(IDOK);
+    }});
+    EXPECT_EQ(result, IDOK);
+  }
+}
+
+// The session is ending: a finished step that a worker sends inside its stop allowance changes
+// no page and loads no animation.
+TEST(MainWindowPages, FinishedStepWhileTheSessionEndsDoesNoUiWork) {
+  INT_PTR result = RunScript(RUN_MODE_INSTALL, {[&](CApplicationDlg& dlg) {
+    dlg.EndWithSession(0);
+    dlg.SendMessage(WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_FINISHED);
+    EXPECT_FALSE(dlg.m_pProcessDlg->IsWindowVisible());
+    EXPECT_TRUE(dlg.m_pSelectDlg->IsWindowVisible());
+  }});
+  EXPECT_EQ(result, IDOK);
+}
+
+// The engine asked for a restart: Done ends the run through the restart prompt, in the exit
+// prompt's look. "Now" asks the system for the restart (here the probe's file takes the call),
+// "Later" and the close button leave the computer alone.
+TEST(MainWindowPages, RestartPromptAfterDone) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring probe = std::wstring(temp) + L"restart_probe_" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
+  ::SetEnvironmentVariableW(L"INSTALLUI_RESTART_PROBE", probe.c_str());
+  const struct {
+    const char* name;
+    int button;
+    bool restarted;
+  } cases[] = {{"now", IDC_BTN_OK, true}, {"later", IDC_BTN_EXIT_CANCEL, false}, {"close button", IDC_BTN_CLOSE, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::DeleteFileW(probe.c_str());
+    INT_PTR result = RunScript(RUN_MODE_INSTALL, {
+        [&](CApplicationDlg& dlg) {
+          dlg.m_bRestartNeeded = true;
+          dlg.SendMessage(WM_SETUP_STEP, SETUP_OP_INSTALL, STEP_CLOSE);  // the prompt's loop runs the next steps
+        },
+        [&](CApplicationDlg&) {
+          HWND prompt = ExitPrompt();
+          ASSERT_TRUE(prompt);
+          EXPECT_EQ(TextOf(prompt, IDC_LBL_EXIT_QUESTION), L"Restart the computer now?");
+          EXPECT_EQ(TextOf(prompt, IDC_BTN_OK), L"Now");
+          EXPECT_EQ(TextOf(prompt, IDC_BTN_EXIT_CANCEL), L"Later");
+          if (c.button == IDC_BTN_OK) {
+            drive::CPixels shot(prompt, drive::Area::Client);
+            const std::wstring dir = drive::FromUnixPath(SCREENSHOT_DIR);
+            ::CreateDirectoryW(dir.c_str(), nullptr);
+            shot.Save(dir + L"\\restart_prompt.png");
+          }
+          Click(prompt, c.button);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    std::string line;
+    {
+      fw::CFileHandle file(::CreateFileW(probe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+      char bytes[128] = {};
+      DWORD read = 0;
+      if (file) ::ReadFile(file.Get(), bytes, sizeof(bytes) - 1, &read, nullptr);
+      line.assign(bytes, read);
+    }
+    EXPECT_EQ(line, c.restarted ? "ExitWindowsEx(EWX_REBOOT, 0x80040002)\r\n" : "");
+  }
+  ::DeleteFileW(probe.c_str());
+  ::SetEnvironmentVariableW(L"INSTALLUI_RESTART_PROBE", nullptr);
 }
 
 }  // namespace

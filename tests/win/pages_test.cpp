@@ -625,6 +625,56 @@ TEST_F(PagesTest, NoticeTextOrItsTemplateText) {
   }
 }
 
+// A notice of several lines (what happened, then where the log is) uses the room between the
+// title and OK, each line wrapped to the label's width, a long path broken where it must; a
+// notice of one line keeps the label exactly where the template puts it.
+TEST_F(PagesTest, NoticeOfSeveralLinesIsReadable) {
+  const std::wstring path = L"C:\\users\\someone\\AppData\\Local\\Temp\\Morva_KorbiNet_Setup_engine.log";
+  RECT oneLine{};
+  for (bool several : {false, true}) {
+    SCOPED_TRACE(several ? "several lines" : "one line");
+    CNotifyDlg notice;
+    notice.SetNotifyText(several ? L"The installation failed.\nThe log is in " + path
+                                 : std::wstring(L"Please insert the network adapter!"));
+    ASSERT_TRUE(notice.Create(nullptr));
+    notice.ShowWindow(SW_SHOWNA);
+    Settle(notice.m_hWnd);
+    RECT label{}, ok{};
+    notice.m_lblNotice.GetWindowRect(&label);
+    notice.m_btnOK.GetWindowRect(&ok);
+    ::MapWindowPoints(nullptr, notice.m_hWnd, reinterpret_cast<POINT*>(&label), 2);
+    ::MapWindowPoints(nullptr, notice.m_hWnd, reinterpret_cast<POINT*>(&ok), 2);
+    CCapture shot(notice.m_hWnd);
+    const std::wstring dir = drive::FromUnixPath(SCREENSHOT_DIR);
+    ::CreateDirectoryW(dir.c_str(), nullptr);
+    shot.Save(dir + (several ? L"\\notice_several_lines.png" : L"\\notice_one_line.png"));
+    if (!several) {
+      oneLine = label;
+      notice.DestroyWindow();
+      continue;
+    }
+    EXPECT_EQ(label.left, oneLine.left);
+    EXPECT_EQ(label.right, oneLine.right);
+    EXPECT_LT(label.top, oneLine.top);
+    EXPECT_GT(label.bottom, oneLine.bottom);
+    EXPECT_LE(label.bottom, ok.top) << "the text stays clear of OK";
+    // The text's pixels (dark on the light skin) reach further down than one line and stay
+    // inside the label's width.
+    CCapture text(notice.m_lblNotice.m_hWnd);
+    int rows = 0;
+    for (int y = 0; y < text.Height(); ++y) {
+      int dark = 0;
+      for (int x = 0; x < text.Width(); ++x) {
+        const COLORREF c = text.At(x, y);
+        if (GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120) ++dark;
+      }
+      if (dark) ++rows;
+    }
+    EXPECT_GT(rows, 2 * (oneLine.bottom - oneLine.top)) << "more than one line of text";
+    notice.DestroyWindow();
+  }
+}
+
 // ---- The licence text -----------------------------------------------------------------------
 
 std::string Utf16(const std::wstring& text) {
