@@ -67,6 +67,7 @@ struct CEngine {
 const CEngine kMsi{"msi", L"driver.msi", MSI_INSTALLS_CODE, {{L"kind", L"msi"}, {L"package", L"Setup\\driver.msi"}}};
 const CEngine kRestartMsi{
     "msi asking for a restart", L"restart.msi", MSI_RESTART_CODE, {{L"kind", L"msi"}, {L"package", L"Setup\\restart.msi"}}};
+// kind= in capitals: the program reads it without regard to case.
 const CEngine kRefusedMsi{
     "msi the service refuses", L"refused.msi", MSI_REFUSED_CODE, {{L"kind", L"MSI"}, {L"package", L"Setup\\refused.msi"}}};
 const CEngine kNsis{"nsis setup",
