@@ -73,4 +73,17 @@ TEST(PackageFindingsTest, LinesSummaryAndExitCode) {
   EXPECT_EQ(findings.Summary(), L"1 error(s), 1 warning(s)");
 }
 
+// A note says something worth knowing that is not wrong: it changes neither the counts nor the
+// exit code.
+TEST(PackageFindingsTest, NotesCountAsNeitherErrorNorWarning) {
+  CFindings findings;
+  findings.Note(L"Setting\\Setting.ini", 7, L"uninstall is written by the install", L"");
+  EXPECT_EQ(findings.ExitCode(), 0);
+  EXPECT_EQ(findings.Summary(), L"0 error(s), 0 warning(s)");
+  EXPECT_EQ(FormatFinding(findings.All()[0]), L"Setting\\Setting.ini:7: note: uninstall is written by the install");
+  findings.Warning(L"Skin\\wifi.png", 0, L"a PNG without alpha", L"drawn opaque");
+  EXPECT_EQ(findings.ExitCode(), 1);
+  EXPECT_EQ(findings.Summary(), L"0 error(s), 1 warning(s)");
+}
+
 }  // namespace
