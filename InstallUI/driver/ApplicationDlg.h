@@ -71,7 +71,9 @@ class CApplicationDlg : public CTPageDialog {
   std::atomic<bool> m_bUninstallReturning{false};
 
   // Ends a worker: asks it to finish, waits at most 2000 ms (delivering what it sends to this
-  // window meanwhile), terminates it as the last resort. True when it ended by itself.
+  // window meanwhile), terminates it as the last resort, unless it said it is only returning.
+  // A stop of the same worker nested in that wait waits too and leaves the handle to the first.
+  // True when it ended by itself.
   bool StopWorker(fw::CHandle& thread);
   // After a worker was terminated: ends the process, touching no lock and no heap on the way.
   static void EndAfterTermination();

@@ -131,8 +131,8 @@ const wchar_t* FailureText(engine::Outcome outcome, bool install) {
   return install ? L"The installation failed." : L"The uninstallation failed.";
 }
 
-// A kind whose exit code decides: the run is over once its process has ended. Returns whether
-// the run succeeded (the record is then settled by the caller as after any finished run).
+// A kind whose exit code decides: the run is over once its process has ended. Success finishes
+// as any run does; anything else shows its notice and goes back to the page to try again from.
 void SettleByExitCode(CApplicationDlg* dlg, bool install, const CEngineRunDetails& details, CRecordCheck& record) {
   const WPARAM operation = install ? SETUP_OP_INSTALL : SETUP_OP_UNINSTALL;
   if (TakeAborted()) {
