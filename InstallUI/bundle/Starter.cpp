@@ -132,6 +132,37 @@ CResourceBytes OwnResource(int id) {
   return bytes;
 }
 
+// Whether this program's file is as long as its own headers say: its sections and, once signed,
+// its signature. A bundle cut inside its sections is refused by the system's loader; one cut
+// in its last section or its signature starts, and is refused here.
+bool WholeOnDisk() {
+  const auto* base = reinterpret_cast<const uint8_t*>(::GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  uint64_t end = nt->OptionalHeader.SizeOfHeaders;
+  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+    const uint64_t sectionEnd = static_cast<uint64_t>(section->PointerToRawData) + section->SizeOfRawData;
+    if (section->SizeOfRawData && sectionEnd > end) end = sectionEnd;
+  }
+  // The signature's directory entry holds a file offset, not an address.
+  const IMAGE_DATA_DIRECTORY& signature = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+  if (signature.VirtualAddress && signature.Size) {
+    const uint64_t signatureEnd = static_cast<uint64_t>(signature.VirtualAddress) + signature.Size;
+    if (signatureEnd > end) end = signatureEnd;
+  }
+  std::vector<wchar_t> path(32768);
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return false;
+  HANDLE file = ::CreateFileW(path.data(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  const bool sized = ::GetFileSizeEx(file, &size);
+  ::CloseHandle(file);
+  return sized && static_cast<uint64_t>(size.QuadPart) >= end;
+}
+
 // Removes a folder with everything in it. Files the program just let go of can stay locked a
 // moment after its end, so each pass that leaves something is tried again for a while.
 void RemoveTree(const std::wstring& folder);
@@ -323,6 +354,7 @@ CUnpackError Check(const CBundleIndex& index, HCRYPTPROV provider, CWorkFolder& 
 }
 
 int Run(const wchar_t* arguments) {
+  if (!WholeOnDisk()) return Fail(kExitDamaged, Damaged(L"the file is cut short").text);
   const CResourceBytes list = OwnResource(BUNDLE_INDEX_ID);
   const CResourceBytes payload = OwnResource(BUNDLE_PAYLOAD_ID);
   CBundleIndex index;
