@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "kit/PackageBundle.h"
@@ -43,7 +45,7 @@ void Print(const std::wstring& line) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+static int Check(int argc, wchar_t** argv) {
   const bool preview = argc == 4 && std::wstring(argv[2]) == L"--preview";
   const bool bundle = argc == 4 && std::wstring(argv[2]) == L"--bundle";
   if (argc != 2 && !preview && !bundle) {
@@ -66,4 +68,21 @@ int wmain(int argc, wchar_t** argv) {
   if (bundle) Print(bundled ? L"bundle written: " + FileArgument(argv[3]) : std::wstring(L"no bundle written"));
   std::fflush(stdout);
   return findings.ExitCode();
+}
+
+// Nothing ends the checker unreported: an error it cannot handle (memory running out while a
+// huge file is read, in a 32-bit process) is an error of the run, with its exit code.
+int wmain(int argc, wchar_t** argv) {
+  try {
+    return Check(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Print(L"PackageCheck: error: out of memory; the check stopped (is a file of the package very large?)");
+  } catch (const std::exception& error) {
+    const std::string what = error.what();
+    Print(L"PackageCheck: error: " + std::wstring(what.begin(), what.end()) + L"; the check stopped");
+  } catch (...) {
+    Print(L"PackageCheck: error: an unexpected failure; the check stopped");
+  }
+  std::fflush(stdout);
+  return 2;
 }
