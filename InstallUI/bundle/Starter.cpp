@@ -8,6 +8,7 @@
 // runs nothing; a temporary folder that takes no files ends with 1603 and leaves nothing. Their
 // messages are shown unless the command line asks for an unattended run (/quiet, /passive).
 #include <windows.h>
+#include <sddl.h>
 #include <wincrypt.h>
 
 #include <zlib.h>
@@ -198,27 +199,31 @@ void RemoveTree(const std::wstring& folder) {
   }
 }
 
-// The unpacked folder: made new, removed again with all in it when this object goes. Its files
-// stay open for reading, shared for reading only, from their check until the end, so that no
-// one changes a checked file before the program has read it.
+// The unpacked folder: made new, removed again with all in it when this object goes. Only
+// administrators (this program runs as one) and the system may change what is in it, so that
+// no program of the user's changes a checked file before the package's program has read it.
 class CWorkFolder {
  public:
   ~CWorkFolder() {
-    for (HANDLE file : m_held) ::CloseHandle(file);
     if (!m_path.empty()) RemoveTree(m_path);
   }
-  // False with the error when the folder cannot be made or already exists.
+  // The error when the folder cannot be made or already exists.
   DWORD Make(const std::wstring& path) {
-    if (!::CreateDirectoryW(path.c_str(), nullptr)) return ::GetLastError();
-    m_path = path;
-    return ERROR_SUCCESS;
+    SECURITY_ATTRIBUTES security{sizeof(security), nullptr, FALSE};
+    // Protected from the temporary folder's own rights; inherited by every file and folder made in it.
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FRFX;;;AU)",
+                                                              SDDL_REVISION_1, &security.lpSecurityDescriptor, nullptr))
+      return ::GetLastError();
+    const bool made = ::CreateDirectoryW(path.c_str(), &security);
+    const DWORD error = made ? ERROR_SUCCESS : ::GetLastError();
+    ::LocalFree(security.lpSecurityDescriptor);
+    if (made) m_path = path;
+    return error;
   }
   const std::wstring& Path() const { return m_path; }
-  void Hold(HANDLE file) { m_held.push_back(file); }
 
  private:
   std::wstring m_path;
-  std::vector<HANDLE> m_held;
 };
 
 // A folder name no one can guess beforehand: 128 bits from the system's generator.
@@ -275,8 +280,9 @@ bool WriteAll(HANDLE file, const uint8_t* data, size_t size, DWORD& error) {
   return true;
 }
 
-// Inflates the stream into the folder's files, in the list's order.
-CUnpackError Unpack(const CBundleIndex& index, const CResourceBytes& payload, CWorkFolder& folder) {
+// Inflates the stream into the folder's files, in the list's order, and checks each file's bytes
+// against the list as they are written.
+CUnpackError Unpack(const CBundleIndex& index, const CResourceBytes& payload, HCRYPTPROV provider, CWorkFolder& folder) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return {kExitFailed, L"Setup is out of memory."};
   std::vector<uint8_t> buffer(1u << 16);
@@ -290,6 +296,7 @@ CUnpackError Unpack(const CBundleIndex& index, const CResourceBytes& payload, CW
     if (!MakeParents(folder.Path(), entry.path, error)) return inflateEnd(&stream), CannotWrite(folder.Path(), error);
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return inflateEnd(&stream), CannotWrite(folder.Path(), ::GetLastError());
+    CSha256 hash(provider);
     uint64_t want = entry.size;
     while (want && !result.code) {
       if (stream.avail_in == 0 && left) {
@@ -309,11 +316,14 @@ CUnpackError Unpack(const CBundleIndex& index, const CResourceBytes& payload, CW
         result = Damaged(L"its files are cut short");
       } else if (!WriteAll(file, buffer.data(), got, error)) {
         result = CannotWrite(folder.Path(), error);
+      } else {
+        hash.Add(buffer.data(), got);
       }
       want -= got;
       if (ended && want && !result.code) result = Damaged(L"its files are cut short");
     }
-    ::CloseHandle(file);
+    if (!::CloseHandle(file) && !result.code) result = CannotWrite(folder.Path(), ::GetLastError());
+    if (!result.code && !hash.Equals(entry.sha256)) result = Damaged(entry.path + L" does not match the list of its files");
     if (result.code) break;
   }
   if (!result.code) {
@@ -328,29 +338,6 @@ CUnpackError Unpack(const CBundleIndex& index, const CResourceBytes& payload, CW
   }
   inflateEnd(&stream);
   return result;
-}
-
-// Opens every unpacked file for reading, keeps it open with writers locked out, and checks its
-// bytes on the disk against the list.
-CUnpackError Check(const CBundleIndex& index, HCRYPTPROV provider, CWorkFolder& folder) {
-  std::vector<uint8_t> buffer(1u << 16);
-  for (const CBundleFile& entry : index.files) {
-    const std::wstring path = folder.Path() + L"\\" + entry.path;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return CannotWrite(folder.Path(), ::GetLastError());
-    folder.Hold(file);
-    CSha256 hash(provider);
-    uint64_t total = 0;
-    DWORD got = 0;
-    while (::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got) {
-      hash.Add(buffer.data(), got);
-      total += got;
-    }
-    if (total != entry.size || !hash.Equals(entry.sha256))
-      return Damaged(entry.path + L" does not match the list of its files");
-  }
-  return {};
 }
 
 int Run(const wchar_t* arguments) {
@@ -380,8 +367,7 @@ int Run(const wchar_t* arguments) {
   const std::wstring path = std::wstring(temp) + name;
   if (const DWORD error = folder.Make(path)) return Fail(kExitFailed, CannotWrite(temp, error).text);
 
-  CUnpackError problem = Unpack(index, payload, folder);
-  if (!problem.code) problem = Check(index, provider.Get(), folder);
+  const CUnpackError problem = Unpack(index, payload, provider.Get(), folder);
   if (problem.code) return Fail(problem.code, problem.text);
 
   // The program's own command line: its quoted path, then ours as it was given.
