@@ -1,6 +1,7 @@
 #include "kit/PackageBundle.h"
 
 #include <windows.h>
+#include <imagehlp.h>
 #include <wincrypt.h>
 
 #include <zlib.h>
@@ -207,6 +208,24 @@ std::wstring Setting(const wchar_t* key) {
   return std::wstring();
 }
 
+// The image's checksum in its header, as the system computes it (and as a signing tool leaves
+// it when the signature is taken off again): a signed release with its signature removed is
+// then the bundle byte for byte.
+bool WriteChecksum(const std::wstring& path) {
+  DWORD stored = 0, computed = 0;
+  if (::MapFileAndCheckSumW(path.c_str(), &stored, &computed) != CHECKSUM_SUCCESS) return false;
+  fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  LONG header = 0;
+  DWORD done = 0;
+  if (!file || ::SetFilePointer(file.Get(), 0x3C, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      !::ReadFile(file.Get(), &header, sizeof(header), &done, nullptr) || done != sizeof(header))
+    return false;
+  // The signature, the file header (20 bytes), then the optional header's checksum at 64.
+  return ::SetFilePointer(file.Get(), header + 4 + 20 + 64, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+         ::WriteFile(file.Get(), &computed, sizeof(computed), &done, nullptr) && done == sizeof(computed);
+}
+
 std::wstring StarterPath() {
   wchar_t self[MAX_PATH * 2] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
@@ -290,6 +309,7 @@ bool BundlePackage(const std::wstring& folder, const std::wstring& output, CFind
   if (written && hasIcon) written = put(14 /* RT_GROUP_ICON */, 1, group);
   const DWORD error = written ? ERROR_SUCCESS : ::GetLastError();
   if (update && !::EndUpdateResourceW(update, !written)) written = false;
+  if (written && !WriteChecksum(output)) written = false;
   if (!written) {
     findings.Error(output, 0, fw::Format(L"the package cannot be put into its resources (error %lu)", error),
                    L"no bundle is made");

@@ -48,6 +48,10 @@ sign() {  # <in> <out>
   echo "signed and verified: $(basename "$2")"
 }
 sign "$work/Setup-unsigned.exe" "$work/Setup.exe"
+# The signature is all that signing adds: taken off again, the bundle is as the kit wrote it.
+osslsigncode remove-signature -in "$work/Setup.exe" -out "$work/unsigned-again.exe" >/dev/null
+cmp "$work/unsigned-again.exe" "$work/Setup-unsigned.exe"
+rm -f "$work/unsigned-again.exe"
 mkdir -p "$work/signed"
 for tool in "$build/package/Application.exe" "$build/kit/PackageCheck.exe" "$build/kit/BundleStarter.exe"; do
   sign "$tool" "$work/signed/$(basename "$tool")"
