@@ -3,9 +3,10 @@
 Windows GUI executable with DEP and ASLR on that imports only system DLLs and carries its
 manifest (administrator rights, common controls 6) and its version record. With --bundle, a
 bundle made by PackageCheck.exe --bundle: the same, with the package's icon and a version record
-that names its company and product.
+that names its company and product. With --starter, the bundle's starter as built: the same
+without icon and version record, which the kit adds to each bundle.
 
-Usage: check_pe.py [--machine i386|x86_64] [--bundle] Application.exe
+Usage: check_pe.py [--machine i386|x86_64] [--bundle|--starter] Application.exe
 Prints what it found and exits non-zero on the first property that does not hold."""
 
 import struct
@@ -118,7 +119,7 @@ def version_string(version, key):
     return value
 
 
-def check(path, machine_name, bundle=False):
+def check(path, machine_name, kind="program"):
     with open(path, "rb") as f:
         image = Image(f.read())
     machine, magic = MACHINES[machine_name]
@@ -145,11 +146,14 @@ def check(path, machine_name, bundle=False):
             "manifest asks for common controls 6")
     require(">true/pm</dpiAware>" in manifest and ">PerMonitorV2, PerMonitor</dpiAwareness>" in manifest,
             "manifest declares per-monitor DPI awareness")
+    if kind == "starter":
+        facts.append("%d bytes" % len(image.data))
+        return facts
     versions = image.resources(RT_VERSION)
     version = versions[0] if versions else b""
     fixed = version.find(struct.pack("<I", 0xFEEF04BD))
     require(fixed >= 0, "version record present")
-    if bundle:
+    if kind == "bundle":
         for key in ("CompanyName", "ProductName"):
             value = version_string(version, key)
             require(value != "", '%s "%s"' % (key, value))
@@ -170,14 +174,15 @@ def main(argv):
     if len(argv) >= 3 and argv[1] == "--machine":
         machine = argv[2]
         argv = argv[:1] + argv[3:]
-    bundle = len(argv) >= 2 and argv[1] == "--bundle"
-    if bundle:
+    kind = "program"
+    if len(argv) >= 2 and argv[1] in ("--bundle", "--starter"):
+        kind = argv[1][2:]
         argv = argv[:1] + argv[2:]
     if len(argv) != 2 or machine not in MACHINES:
         print(__doc__.strip().splitlines()[-2], file=sys.stderr)
         return 2
     try:
-        facts = check(argv[1], machine, bundle)
+        facts = check(argv[1], machine, kind)
     except (PeError, struct.error, ValueError, OSError) as error:
         print("check_pe: %s: FAILED: %s" % (argv[1], error))
         return 1

@@ -4,14 +4,16 @@
 # signatures checked; and a second bundle of a slightly different package, whose payload the
 # tests put into the first. With "mount" it also mounts a small file system to stand for a full
 # disk (where the machine allows it); "unmount" takes it away again.
-# Usage: make_bundles.sh <wine loader> <build dir> [mount|unmount]
+# Usage: make_bundles.sh <wine loader> <build dir> <machine: i386|x86_64> [mount|unmount]
 set -euo pipefail
 loader=$1
 build=$(cd "$2" && pwd)
+machine=$3
+mode=${4:-}
 work=$build/bundle-test
 wine() { "$(dirname "$0")/../../cmake/wine-run.sh" "$loader" "$@"; }
 
-if [ "${3:-}" = unmount ]; then
+if [ "$mode" = unmount ]; then
   mountpoint -q "$work/full-temp" 2>/dev/null && umount "$work/full-temp"
   exit 0
 fi
@@ -36,7 +38,7 @@ printf 'USB\\VID_0000&PID_0000\r\n' >>"$work/other/Setting/HWID.ini"
 
 wine "$build/kit/PackageCheck.exe" "$work/package" --bundle "$work/Setup-unsigned.exe"
 wine "$build/kit/PackageCheck.exe" "$work/other" --bundle "$work/Other.exe" >/dev/null
-python3 "$(dirname "$0")/../../tools/check_pe.py" --bundle "$work/Setup-unsigned.exe"
+python3 "$(dirname "$0")/../../tools/check_pe.py" --machine "$machine" --bundle "$work/Setup-unsigned.exe"
 
 # A throwaway code-signing certificate, then the documented signing step and its check.
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Throwaway test vendor" \
@@ -65,7 +67,7 @@ if osslsigncode verify -CAfile "$work/cert.pem" -in "$work/tampered.exe" >/dev/n
 fi
 rm -f "$work/tampered.exe"
 
-if [ "${3:-}" = mount ]; then
+if [ "$mode" = mount ]; then
   mkdir -p "$work/full-temp"
   if mount -t tmpfs -o size=512k tmpfs "$work/full-temp" 2>/dev/null; then
     echo "a 512 KiB file system stands for a full disk: $work/full-temp"
