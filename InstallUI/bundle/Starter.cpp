@@ -28,8 +28,17 @@ constexpr int kExitFailed = 1603;   // its "fatal error during installation"
 bool g_quiet = false;
 std::wstring g_title = L"Setup";
 
+// The window system's library is loaded only to say what went wrong: a run that goes well
+// spends no time on it (the program it starts loads it for itself).
 int Fail(int code, const std::wstring& text) {
-  if (!g_quiet) ::MessageBoxW(nullptr, text.c_str(), g_title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  if (g_quiet) return code;
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return code;
+  using MessageBoxFn = int(WINAPI*)(HWND, const wchar_t*, const wchar_t*, UINT);
+  HMODULE user = ::LoadLibraryExW((std::wstring(folder) + L"\\user32.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  const auto messageBox = user ? reinterpret_cast<MessageBoxFn>(reinterpret_cast<void*>(::GetProcAddress(user, "MessageBoxW"))) : nullptr;
+  if (messageBox) messageBox(nullptr, text.c_str(), g_title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
   return code;
 }
 
@@ -41,9 +50,10 @@ std::wstring SystemMessage(DWORD error) {
   if (text) ::LocalFree(text);
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
     message.pop_back();
-  wchar_t code[32];
-  wsprintfW(code, L" (error %lu)", error);
-  return message + code;
+  std::wstring digits;
+  do digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + error % 10));
+  while (error /= 10);
+  return message + L" (error " + digits + L")";
 }
 
 // The command line after this program's own name, exactly as given (with its leading blank),
