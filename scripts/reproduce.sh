@@ -18,7 +18,11 @@ scratch=$(mktemp -d /tmp/installui-reproduce.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 # The sources as the repository has them (tracked files and new ones not ignored).
 mkdir -p "$scratch/src"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$scratch/src" 2>/dev/null || true)
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$scratch/src" 2>/dev/null || true)
+else  # an unpacked source archive: everything but the build trees
+  (cd "$root" && tar -c --exclude=./build . | tar -x -C "$scratch/src")
+fi
 [ -f "$scratch/src/CMakeLists.txt" ] || { echo "reproduce: cannot copy the sources" >&2; exit 2; }
 toolchain=${toolchain/#$root/$scratch/src}
 
