@@ -174,11 +174,8 @@ bool WholeOnDisk() {
   return sized && static_cast<uint64_t>(size.QuadPart) >= end;
 }
 
-// Removes a folder with everything in it. Files the program just let go of can stay locked a
-// moment after its end, so each pass that leaves something is tried again for a while.
-void RemoveTree(const std::wstring& folder);
-
-void RemoveContents(const std::wstring& folder) {
+// `last`: what cannot go now is left to the system to remove at the next start.
+void RemoveContents(const std::wstring& folder, bool last) {
   WIN32_FIND_DATAW found{};
   HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
@@ -187,25 +184,29 @@ void RemoveContents(const std::wstring& folder) {
     if (name == L"." || name == L"..") continue;
     const std::wstring path = folder + L"\\" + name;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      RemoveContents(path);
-      ::RemoveDirectoryW(path.c_str());
+      RemoveContents(path, last);
+      if (!::RemoveDirectoryW(path.c_str()) && last) ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       ::RemoveDirectoryW(path.c_str());  // a link: the link goes, never what it points to
     } else {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileW(path.c_str());
+      if (!::DeleteFileW(path.c_str()) && last) ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     }
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
 }
 
+// Removes a folder with everything in it. Files the program just let go of can stay locked a
+// moment after its end, so each pass that leaves something is tried again for a while.
 void RemoveTree(const std::wstring& folder) {
-  for (int attempt = 0; attempt < 60; ++attempt) {
-    RemoveContents(folder);
+  constexpr int kAttempts = 60;  // 3 s
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    RemoveContents(folder, attempt == kAttempts);
     if (::RemoveDirectoryW(folder.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND ||
         ::GetLastError() == ERROR_PATH_NOT_FOUND)
       return;
-    ::Sleep(50);
+    if (attempt == kAttempts) ::MoveFileExW(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    else ::Sleep(50);
   }
 }
 
