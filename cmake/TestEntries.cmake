@@ -5,7 +5,8 @@
 #
 #   installui_add_gtest_entries(<target> SOURCES <files...> TIMEOUT <seconds>
 #                               [PER suite|test] [PREFIX <text>] [FILTER <regex>]
-#                               [ENVIRONMENT <VAR=value...>] [LABELS <labels...>])
+#                               [ENVIRONMENT <VAR=value...>] [LABELS <labels...>]
+#                               [FIXTURES <fixtures...>])
 #
 # TIMEOUT is the limit of one case. PER test (the default) gives one entry per case, named
 # <Suite>.<Case>, with that limit; PER suite one entry per suite, named <Suite>, for programs
@@ -13,13 +14,14 @@
 # holds every case to the limit (--case_time_limit, tests/win/TestMain.cpp), ending with the
 # name of the case that overran, and the entry's own limit is the sum of its cases'.
 # FILTER keeps the cases whose "<Suite>.<Case>" matches. ENVIRONMENT runs the program through
-# `cmake -E env` (the system language of a Wine run, say).
+# `cmake -E env` (the system language of a Wine run, say). FIXTURES names the CTest fixtures
+# (FIXTURES_REQUIRED) the entries need: made by an entry of their own first, ended after them.
 
 # How the Wine test programs are split: a Wine process costs a start of its own.
 set(INSTALLUI_WINE_ENTRIES suite CACHE STRING "CTest entries of the Wine test programs: one per test or per suite")
 
 function(installui_add_gtest_entries target)
-  cmake_parse_arguments(ARG "" "TIMEOUT;PER;PREFIX;FILTER" "SOURCES;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PER;PREFIX;FILTER" "SOURCES;ENVIRONMENT;LABELS;FIXTURES" ${ARGN})
   if(NOT ARG_PER)
     set(ARG_PER test)
   endif()
@@ -84,6 +86,9 @@ function(installui_add_gtest_entries target)
       FAIL_REGULAR_EXPRESSION "Running 0 tests")
     if(ARG_LABELS)
       set_tests_properties(${ARG_PREFIX}${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_FIXTURES)
+      set_tests_properties(${ARG_PREFIX}${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
     endif()
   endforeach()
 endfunction()

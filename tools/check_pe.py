@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Checks the shipped program without running it: a 32-bit (or, with --machine x86_64, 64-bit)
-Windows GUI executable that imports only system DLLs and carries its manifest (administrator
-rights, common controls 6) and its version record.
+Windows GUI executable with DEP and ASLR on that imports only system DLLs and carries its
+manifest (administrator rights, common controls 6) and its version record. With --bundle, a
+bundle made by PackageCheck.exe --bundle: the same, with the package's icon and a version record
+that names its company and product. With --starter, the bundle's starter as built: the same
+without icon and version record, which the kit adds to each bundle.
 
-Usage: check_pe.py [--machine i386|x86_64] Application.exe
+Usage: check_pe.py [--machine i386|x86_64] [--bundle|--starter] Application.exe
 Prints what it found and exits non-zero on the first property that does not hold."""
 
 import struct
@@ -16,7 +19,8 @@ SYSTEM_DLLS = {
     "shell32.dll", "shlwapi.dll", "ole32.dll", "oleaut32.dll", "setupapi.dll", "msvcrt.dll",
     "version.dll", "oleacc.dll", "uxtheme.dll",
 }
-RT_VERSION, RT_MANIFEST = 16, 24
+RT_VERSION, RT_MANIFEST, RT_GROUP_ICON = 16, 24, 14
+DYNAMIC_BASE, NX_COMPAT = 0x40, 0x100
 
 
 class PeError(Exception):
@@ -35,6 +39,7 @@ class Image:
         self.optional = pe + 24
         self.magic = self.u16(self.optional)
         self.subsystem = self.u16(self.optional + 68)
+        self.dll_characteristics = self.u16(self.optional + 70)
         directories = self.optional + (96 if self.magic == 0x10B else 112)
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i)
                             for i in range(self.u32(directories - 4))]
@@ -100,7 +105,21 @@ class Image:
         return found
 
 
-def check(path, machine_name):
+def version_string(version, key):
+    entry = (key + "\0").encode("utf-16-le")
+    at = version.find(entry)
+    value = ""
+    if at >= 0:
+        at += len(entry)
+        at += (-at) % 4  # values are aligned to 32 bits
+        end = at
+        while version[end:end + 2] not in (b"", b"\0\0"):
+            end += 2
+        value = version[at:end].decode("utf-16-le")
+    return value
+
+
+def check(path, machine_name, kind="program"):
     with open(path, "rb") as f:
         image = Image(f.read())
     machine, magic = MACHINES[machine_name]
@@ -114,6 +133,8 @@ def check(path, machine_name):
     require(image.machine == machine and image.magic == magic,
             "%s executable (machine 0x%x, optional header 0x%x)" % (machine_name, image.machine, image.magic))
     require(image.subsystem == 2, "Windows GUI subsystem")
+    require(image.dll_characteristics & (DYNAMIC_BASE | NX_COMPAT) == DYNAMIC_BASE | NX_COMPAT,
+            "DEP and ASLR on (characteristics 0x%x)" % image.dll_characteristics)
     imports = image.imports()
     foreign = sorted(set(imports) - SYSTEM_DLLS)
     require(not foreign, "imports system DLLs only: %s%s" % (
@@ -125,25 +146,25 @@ def check(path, machine_name):
             "manifest asks for common controls 6")
     require(">true/pm</dpiAware>" in manifest and ">PerMonitorV2, PerMonitor</dpiAwareness>" in manifest,
             "manifest declares per-monitor DPI awareness")
+    if kind == "starter":
+        facts.append("%d bytes" % len(image.data))
+        return facts
     versions = image.resources(RT_VERSION)
     version = versions[0] if versions else b""
     fixed = version.find(struct.pack("<I", 0xFEEF04BD))
     require(fixed >= 0, "version record present")
-    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", version, fixed + 8)
-    require((file_ms, file_ls, product_ms, product_ls) == (0x10000, 14, 0x10000, 14),
-            "file and product version 1.0.0.14")
-    for key in ("InternalName", "OriginalFilename"):
-        entry = (key + "\0").encode("utf-16-le")
-        at = version.find(entry)
-        value = ""
-        if at >= 0:
-            at += len(entry)
-            at += (-at) % 4  # values are aligned to 32 bits
-            end = at
-            while version[end:end + 2] not in (b"", b"\0\0"):
-                end += 2
-            value = version[at:end].decode("utf-16-le")
-        require(value == "Application.exe", '%s "%s"' % (key, value))
+    if kind == "bundle":
+        for key in ("CompanyName", "ProductName"):
+            value = version_string(version, key)
+            require(value != "", '%s "%s"' % (key, value))
+        require(image.resources(RT_GROUP_ICON), "icon present")
+    else:
+        file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", version, fixed + 8)
+        require((file_ms, file_ls, product_ms, product_ls) == (0x10000, 14, 0x10000, 14),
+                "file and product version 1.0.0.14")
+        for key in ("InternalName", "OriginalFilename"):
+            value = version_string(version, key)
+            require(value == "Application.exe", '%s "%s"' % (key, value))
     facts.append("%d bytes" % len(image.data))
     return facts
 
@@ -153,11 +174,15 @@ def main(argv):
     if len(argv) >= 3 and argv[1] == "--machine":
         machine = argv[2]
         argv = argv[:1] + argv[3:]
+    kind = "program"
+    if len(argv) >= 2 and argv[1] in ("--bundle", "--starter"):
+        kind = argv[1][2:]
+        argv = argv[:1] + argv[2:]
     if len(argv) != 2 or machine not in MACHINES:
         print(__doc__.strip().splitlines()[-2], file=sys.stderr)
         return 2
     try:
-        facts = check(argv[1], machine)
+        facts = check(argv[1], machine, kind)
     except (PeError, struct.error, ValueError, OSError) as error:
         print("check_pe: %s: FAILED: %s" % (argv[1], error))
         return 1

@@ -30,6 +30,16 @@ int ChooseVariantPercent(const std::vector<int>& available, int percent) {
   return above ? above : below;
 }
 
+int ScaleFolderPercent(const std::wstring& name) {
+  if (name.empty() || name.size() > 5 || name[0] == L'0') return 0;
+  int value = 0;
+  for (wchar_t c : name) {
+    if (c < L'0' || c > L'9') return 0;
+    value = value * 10 + (c - L'0');
+  }
+  return value == 100 || value > 10000 ? 0 : value;
+}
+
 std::wstring VariantPath(const std::wstring& path, int percent) {
   if (percent == 100 || path.empty()) return path;
   const size_t slash = path.find_last_of(L"\\/");

@@ -20,6 +20,12 @@ int ScalePercent(int dpi);
 // file always exists, listed or not), the closest at or above it, else the largest below.
 int ChooseVariantPercent(const std::vector<int>& available, int percent);
 
+// The percentage a folder beside the skin files stands for, as the program looks for variants:
+// "150" -> 150. 0 for any other name: one with anything but digits, a leading zero ("0150",
+// which the program would never look in: it names the folder "150"), 100 (the files beside the
+// folder are the 100 % ones) or a value beyond 10000.
+int ScaleFolderPercent(const std::wstring& name);
+
 // The variant of the skin file `path` in its `percent` folder beside it:
 // "C:\pkg\Skin\btn_ok.png" at 150 -> "C:\pkg\Skin\150\btn_ok.png". At 100 the path itself.
 std::wstring VariantPath(const std::wstring& path, int percent);

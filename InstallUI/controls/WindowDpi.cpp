@@ -5,6 +5,7 @@
 
 #include "controls/ImagePng.h"
 #include "framework/Handles.h"
+#include "framework/System.h"
 #include "framework/SystemLibrary.h"
 
 namespace {
@@ -61,12 +62,8 @@ std::wstring SkinFileForDpi(const std::wstring& path, int dpi, int* madeFor) {
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-      int value = 0;
-      const wchar_t* c = found.cFileName;
-      for (; *c >= L'0' && *c <= L'9' && value < 10000; ++c) value = value * 10 + (*c - L'0');
-      if (*c || c == found.cFileName || value <= 0) continue;
-      const DWORD attributes = ::GetFileAttributesW(VariantPath(path, value).c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) available.push_back(value);
+      const int value = ScaleFolderPercent(found.cFileName);
+      if (value && fw::FileExists(VariantPath(path, value))) available.push_back(value);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
   }

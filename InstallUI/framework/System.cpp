@@ -6,7 +6,9 @@
 namespace fw {
 
 bool FileExists(const std::wstring& path) {
-  return path.size() < kPathCapacity && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (path.size() >= kPathCapacity) return false;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::vector<unsigned char> ReadFileBounded(const std::wstring& path, size_t limit) {

@@ -9,8 +9,8 @@
 
 namespace fw {
 
-// True when `path` fits a path buffer and names something that exists; a path that would be
-// cut names some other file, so it counts as not found.
+// True when `path` fits a path buffer and names a file (a folder of that name is no file the
+// program can read); a path that would be cut names some other file, so it counts as not found.
 bool FileExists(const std::wstring& path);
 
 // The file's first `limit` bytes at most; empty when it cannot be opened.

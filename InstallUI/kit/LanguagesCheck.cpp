@@ -1,4 +1,6 @@
 // Language.ini, the catalogues and the licence texts, read as the program reads them.
+#include <unordered_set>
+
 #include "app/ApplicationApp.h"
 #include "framework/Format.h"
 #include "kit/PackageCheck.h"
@@ -84,11 +86,10 @@ void CheckCatalogue(const std::wstring& folder, const CPackageLanguage& language
   theApp.m_language.m_strBaseDir = folder;
   theApp.m_language.SetLanguage(language.name);
   const std::vector<std::wstring>& texts = ProgramTexts();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const CIniEntry& entry = *entries[i];
-    bool repeated = false;
-    for (size_t j = 0; j < i; ++j) repeated = repeated || SameIniName(entries[j]->key, entry.key);
-    if (repeated) {
+  std::unordered_set<std::wstring> given;  // the keys met so far, folded
+  for (const CIniEntry* each : entries) {
+    const CIniEntry& entry = *each;
+    if (!given.insert(FoldIniName(entry.key)).second) {
       findings.Warning(file, entry.line, fw::Format(L"'%ls' is given again", entry.key.c_str()),
                        L"the program reads the first one only");
       continue;
@@ -124,9 +125,7 @@ void CheckCatalogue(const std::wstring& folder, const CPackageLanguage& language
   }
   if (english) return;  // an English catalogue may reword a few texts only
   for (const std::wstring& text : texts) {
-    bool found = false;
-    for (const CIniEntry* entry : entries) found = found || SameIniName(entry->key, text);
-    if (!found)
+    if (!given.count(FoldIniName(text)))
       findings.Warning(file, 0, fw::Format(L"no translation of '%ls'", text.c_str()), L"it is shown in English");
   }
 }

@@ -7,11 +7,6 @@
 #include "pages/AdapterCheck.h"
 #include "pages/HardwareIdList.h"
 
-bool FileExists(const std::wstring& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>& bytes) {
   bytes.clear();
   fw::CFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/System.h"
 #include "kit/PackageFindings.h"
 
 // `folder` is the package folder (the one that holds Setting\, Skin\, Languages\ and Setup\),
@@ -33,4 +34,5 @@ const std::vector<std::wstring>& ProgramTexts();
 
 // The whole file, or false when it cannot be opened or read.
 bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>& bytes);
-bool FileExists(const std::wstring& path);
+// Whether a file is there, as the program asks it.
+using fw::FileExists;

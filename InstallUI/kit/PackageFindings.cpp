@@ -64,6 +64,10 @@ std::wstring NearestName(const std::wstring& name, const std::vector<std::wstrin
   std::wstring best;
   size_t bestDistance = 0;
   for (const std::wstring& candidate : candidates) {
+    // The distance is at least the difference in length: a candidate that far off can never be
+    // meant, and its distance (quadratic in the lengths) is not worth working out.
+    const size_t difference = name.size() > candidate.size() ? name.size() - candidate.size() : candidate.size() - name.size();
+    if (difference * 3 > std::max(name.size(), candidate.size())) continue;
     const size_t distance = EditDistance(name, candidate);
     if (best.empty() || distance < bestDistance) {
       best = candidate;

@@ -20,6 +20,12 @@ bool SameIniName(const std::wstring& a, const std::wstring& b) {
   return true;
 }
 
+std::wstring FoldIniName(const std::wstring& name) {
+  std::wstring folded = name;
+  for (wchar_t& c : folded) c = Lower(c);
+  return folded;
+}
+
 CIniScan ScanIni(const std::vector<unsigned char>& bytes) {
   CIniScan scan;
   std::wstring text;

@@ -30,6 +30,9 @@ CIniScan ScanIni(const std::vector<unsigned char>& bytes);
 
 // Whether two ini names are the same to the profile reader (ASCII letters in any case).
 bool SameIniName(const std::wstring& a, const std::wstring& b);
+// The name with its ASCII capitals made small: equal for exactly the names SameIniName takes
+// for the same, so that a set of them finds a name given again in one pass.
+std::wstring FoldIniName(const std::wstring& name);
 
 // Why `name` cannot be one folder or file name on Windows; empty when it can.
 std::wstring NameProblem(const std::wstring& name);

@@ -1,5 +1,6 @@
 // Setting.ini: unknown keys, values the program cannot use as meant, names no folder can carry.
 #include <cwctype>
+#include <unordered_set>
 
 #include "app/ApplicationApp.h"
 #include "app/SettingKeys.h"
@@ -145,8 +146,9 @@ void CheckSettings(const std::wstring& folder, CFindings& findings) {
   std::vector<std::wstring> allKeys;
   for (const SettingKey& key : known) allKeys.push_back(key.key);
 
-  for (size_t i = 0; i < scan.entries.size(); ++i) {
-    const CIniEntry& entry = scan.entries[i];
+  // Section and key of every entry met so far, folded; a line ends at a line feed, so none holds one.
+  std::unordered_set<std::wstring> given;
+  for (const CIniEntry& entry : scan.entries) {
     const SettingKey* match = nullptr;
     bool inKnownSection = false;
     for (const SettingKey& key : known) {
@@ -155,10 +157,7 @@ void CheckSettings(const std::wstring& folder, CFindings& findings) {
       if (SameIniName(entry.key, key.key)) match = &key;
     }
     if (!inKnownSection) continue;  // reported with its section
-    bool repeated = false;
-    for (size_t j = 0; j < i; ++j)
-      repeated = repeated || (SameIniName(scan.entries[j].section, entry.section) && SameIniName(scan.entries[j].key, entry.key));
-    if (repeated) {
+    if (!given.insert(FoldIniName(entry.section) + L'\n' + FoldIniName(entry.key)).second) {
       findings.Warning(kFile, entry.line, fw::Format(L"%ls is given again", entry.key.c_str()),
                        L"the program reads the first one only");
       continue;

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "app/ApplicationApp.h"
+#include "controls/DisplayScale.h"
 #include "controls/GifFrames.h"
 #include "controls/ImagePng.h"
 #include "controls/TPicture.h"
@@ -165,9 +166,10 @@ void CheckSkin(const std::wstring& folder, CFindings& findings) {
   do {
     const std::wstring name = found.cFileName;
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..") continue;
-    const int scale = _wtoi(name.c_str());
-    if (name.find_first_not_of(L"0123456789") != std::wstring::npos || scale <= 100 || scale > 500) {
-      findings.Warning(L"Skin\\" + name, 0, L"not a scale folder (a percentage above 100, such as 150)",
+    // The program's own reading of the folder's name.
+    const int scale = ScaleFolderPercent(name);
+    if (!scale) {
+      findings.Warning(L"Skin\\" + name, 0, L"not a scale folder (a percentage such as 150, without leading zeros)",
                        L"the program never looks in it");
       continue;
     }

@@ -275,6 +275,12 @@ TEST(PackageCheck, EachSlipGivesItsFinding) {
        WARNING, L"at 150 % is 90x90"},
       {"folder in the skin that is no scale", CopyOver(L"Skin\\wifi.png", L"Skin\\large\\wifi.png"), L"Skin\\large",
        WARNING, L"not a scale folder"},
+      // The program's own reading of scale folders: it never looks in "0150" (its name for 150 %
+      // is "150"), and it draws from "600" at 600 %.
+      {"scale folder with a leading zero", CopyOver(L"Skin\\wifi.png", L"Skin\\0150\\wifi.png"), L"Skin\\0150",
+       WARNING, L"not a scale folder"},
+      {"scale folder of 600 %", CopyOver(L"Skin\\wifi.png", L"Skin\\600\\wifi.png"), L"Skin\\600\\wifi.png", WARNING,
+       L"at 600 % is 360x360"},
       // Setup
       {"setup engine missing", Remove(L"Setup\\setup.exe"), L"Setup\\setup.exe", ERROR_, L"Cann't launch"},
   };
@@ -287,6 +293,32 @@ TEST(PackageCheck, EachSlipGivesItsFinding) {
     EXPECT_TRUE(Has(findings, broken.file, broken.error, broken.words)) << Narrow(Listing(findings));
     EXPECT_EQ(findings.ExitCode(), broken.error ? 2 : 1) << Narrow(Listing(findings));
   }
+}
+
+// A key given again is found in one pass over the file: 200000 repeated lines in Setting.ini
+// and in a catalogue are checked well within the entry's time limit (each line compared with
+// every earlier one took hours).
+TEST(PackageCheck, RepeatedKeysInLongFilesAreFoundInOnePass) {
+  constexpr int kLines = 200000;
+  CScratchPackage package;
+  std::wstring settings, catalogue;
+  for (int i = 0; i < kLines; ++i) {
+    settings += L"Register_Company=Morva\r\n";
+    catalogue += L"DONE=\x5B8C\x6BD5\r\n";
+  }
+  Append(kSettings, Utf16(settings))(package.Root());
+  Append(kChinese, Utf16(catalogue))(package.Root());
+  CFindings findings;
+  CheckPackage(package.Root(), findings);
+  int settingsAgain = 0, catalogueAgain = 0;
+  for (const CFinding& finding : findings.All()) {
+    if (FormatFinding(finding).find(L"given again") == std::wstring::npos) continue;
+    settingsAgain += finding.file == kSettings;
+    catalogueAgain += finding.file == kChinese;
+  }
+  EXPECT_EQ(settingsAgain, kLines);
+  EXPECT_EQ(catalogueAgain, kLines);
+  EXPECT_EQ(findings.Errors(), 0);
 }
 
 TEST(PackageCheck, NamesMatchWithoutRegardToCase) {

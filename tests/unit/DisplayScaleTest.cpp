@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "controls/DisplayScale.h"
@@ -34,6 +36,25 @@ TEST(DisplayScale, VariantClosestAtOrAboveElseLargestBelow) {
       {{125}, 150, 125},       {{0, -50, 300}, 150, 300}, {{100}, 150, 100},
   };
   for (const auto& c : cases) EXPECT_EQ(ChooseVariantPercent(c.available, c.percent), c.chosen) << c.percent;
+}
+
+// A scale folder's name is read one way by the program and the checker alike: a folder is
+// looked in exactly when its percentage names it back.
+TEST(DisplayScale, ScaleFolderNames) {
+  const struct {
+    const wchar_t* name;
+    int percent;
+  } cases[] = {
+      {L"150", 150}, {L"125", 125}, {L"600", 600}, {L"75", 75}, {L"10000", 10000},
+      {L"0150", 0},  {L"100", 0},   {L"0", 0},     {L"", 0},    {L"15O", 0},
+      {L"150 ", 0},  {L"+150", 0},  {L"10001", 0}, {L"99999999999", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScaleFolderPercent(c.name), c.percent) << std::string(c.name, c.name + wcslen(c.name));
+    if (c.percent) {
+      EXPECT_EQ(VariantPath(L"Skin\\a.png", c.percent), std::wstring(L"Skin\\") + c.name + L"\\a.png");
+    }
+  }
 }
 
 TEST(DisplayScale, VariantPathAndSize) {

@@ -77,8 +77,9 @@ bool CInstallWalk::At(Scene scene, const char* name, HWND window, const CPageVie
 }
 
 bool CInstallWalk::StartProgram(CProcess& program) {
-  if (!program.Start(m_package + L"Application.exe")) return Fail("Application.exe did not start");
-  if (!WaitFor([&] { return (m_main = FindProcessWindow(program.Pid(), m_product.Title().c_str())) != nullptr; },
+  if (!program.Start(start.empty() ? m_package + L"Application.exe" : start)) return Fail("Application.exe did not start");
+  const DWORD owner = start.empty() ? program.Pid() : 0;
+  if (!WaitFor([&] { return (m_main = FindProcessWindow(owner, m_product.Title().c_str())) != nullptr; },
                kStartTimeout))
     return Fail("the main window \"" + Utf8(m_product.Title()) + "\" did not appear");
   return true;

@@ -47,6 +47,10 @@ class CInstallWalk {
   };
   CInstallWalk(std::wstring package, std::function<void(const CAt&)> observer, DWORD engineTimeout = 60000);
 
+  // What each start runs: the package's Application.exe unless set, e.g. to a bundle of the
+  // package, whose windows then belong to the Application.exe it starts.
+  std::wstring start;
+
   // Narration of each step and what followed it ("walk: 2. Click Install Now: ...").
   std::function<void(const std::string&)> say = [](const std::string&) {};
 
