@@ -39,9 +39,9 @@ constexpr int kUninstall = IDC_BTN_UNINSTALL, kUninstallCancel = IDC_BTN_UNINSTA
 constexpr int kClose = IDC_BTN_CLOSE, kExitQuestion = IDC_LBL_EXIT_QUESTION, kOk = IDC_BTN_OK,
               kExitCancel = IDC_BTN_EXIT_CANCEL, kNotice = IDC_LBL_NOTICE;
 
-// How long the stand-in engine works in an ordinary run, and in a run the user interrupts.
+// How long the stand-in engine works in an ordinary run; a run whose working look is checked
+// holds its engine at work until the test releases it (CScene::Hold).
 constexpr int kWork = 2000;
-constexpr int kLongWork = 60000;
 // Generous bounds for what takes a moment: a whole engine run, the end of the program.
 constexpr DWORD kRunTimeout = 30000;
 constexpr DWORD kEndTimeout = 10000;
@@ -170,6 +170,13 @@ class CScene {
     drive::WriteFile(m_engineDir + L"setup_behaviour.ini", std::string("[behaviour]\r\nmode=") + mode +
                                                              "\r\nduration_ms=" + std::to_string(milliseconds) + "\r\n");
   }
+  // The engine works until Release: what is checked while it works never races its run.
+  void Hold(const char* mode = "normal") {
+    ::DeleteFileW(HoldFile().c_str());
+    drive::WriteFile(m_engineDir + L"setup_behaviour.ini", std::string("[behaviour]\r\nmode=") + mode +
+                                                             "\r\nhold=" + drive::Utf8(HoldFile()) + "\r\n");
+  }
+  bool Release() const { return drive::WriteFile(HoldFile(), "go"); }
 
   // The package one folder down, in <package>\app\, without its Setup folder; the engine and
   // its payload lie in <package>, the parent folder of the program's.
@@ -297,6 +304,7 @@ class CScene {
     ::wsprintfW(tail, L"%012lX", ::GetCurrentProcessId());
     return std::wstring(L"E2E0D1A5-0000-4000-8000-") + tail;
   }
+  std::wstring HoldFile() const { return m_package.Dir() + L"release"; }
   static std::wstring InstallShieldFolder() {
     return ProgramFiles() + L"\\InstallShield Installation Information\\{" + Guid() + L"}";
   }
@@ -420,6 +428,7 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(c.names);
+    scene.Hold();
     std::wstring expected = scene.DefaultDir();
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
@@ -437,6 +446,7 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     EXPECT_FALSE(Visible(Page(run->Main(), kInstallNow)));
     const bool shoot = &c == &cases[0];
     if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_working");
+    ASSERT_TRUE(scene.Release());
     ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "no finished look";
     if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_finished");
     std::wstring recorded;
@@ -489,6 +499,7 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     const std::wstring dir = company + L"\\" + product;
     scene.PlantInstallation(dir);
     if (c.sibling) ::CreateDirectoryW((company + L"\\" + c.sibling).c_str(), nullptr);
+    scene.Hold();
 
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
@@ -496,6 +507,7 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     ASSERT_TRUE(Visible(offer)) << "a recorded installation starts in uninstall mode";
     ClickOn(::GetDlgItem(offer, kUninstall));
     ASSERT_TRUE(WaitForLook(*run, false, Look::Working, e2e::kStepTimeout)) << "no working look";
+    ASSERT_TRUE(scene.Release());
     ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout)) << "no finished look";
     if (c.shot) e2e::SaveScreenshot(run->Main(), c.shot);
 
@@ -530,28 +542,30 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     bool stops;   // the engine the program started is stopped
     bool record;  // afterwards
     bool files;
+    DWORD code;   // the program's exit code when confirmed
   } cases[] = {
-      {"install, confirmed: aborted, no record", true, "normal", kAtOnce, true, true, false, false},
-      {"removal, confirmed: aborted, record and files stay", false, "normal", kAtOnce, true, true, true, true},
-      {"install, declined: the engine runs on", true, "normal", kAtOnce, false, false, true, true},
-      {"removal, declined: the engine runs on", false, "normal", kAtOnce, false, false, false, false},
+      {"install, confirmed: aborted, no record", true, "normal", kAtOnce, true, true, false, false, 1602},
+      {"removal, confirmed: aborted, record and files stay", false, "normal", kAtOnce, true, true, true, true, 1602},
+      {"install, declined: the engine runs on", true, "normal", kAtOnce, false, false, true, true, 0},
+      {"removal, declined: the engine runs on", false, "normal", kAtOnce, false, false, false, false, 0},
       // The finished notice came before the work: still an interrupted run.
-      {"install, notice first, confirmed: aborted", true, "notice-first", kAtOnce, true, true, false, false},
-      {"removal, notice first, confirmed: aborted", false, "notice-first", kAtOnce, true, true, true, true},
+      {"install, notice first, confirmed: aborted", true, "notice-first", kAtOnce, true, true, false, false, 1602},
+      {"removal, notice first, confirmed: aborted", false, "notice-first", kAtOnce, true, true, true, true, 1602},
       {"install, a notice with wParam 2 first, confirmed: aborted", true, "wparam2-first", kAtOnce, true, true, false,
-       false},
-      // The started process has ended and its child works on: nothing to stop, the record stays.
+       false, 1602},
+      // The started process has ended and its child works on: nothing to stop, the record stays,
+      // and a run that ended without its notice is not known to be done.
       {"install, confirmed while a child of the engine works", true, "child-notice", kEngineEnded, true, false, true,
-       false},
+       false, 1603},
       // The run finishes behind the open prompt: what it did stands.
-      {"install, confirmed after the run finished", true, "normal", kFinished, true, false, true, true},
-      {"removal, confirmed after the run finished", false, "normal", kFinished, true, false, false, false},
+      {"install, confirmed after the run finished", true, "normal", kFinished, true, false, true, true, 0},
+      {"removal, confirmed after the run finished", false, "normal", kFinished, true, false, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
-    // Long enough for the prompt to be answered while the engine works.
-    scene.Behave(c.mode, c.stops || c.until == kEngineEnded ? kLongWork : 4000);
+    // At work until the prompt has been answered, or until the run is to finish behind it.
+    scene.Hold(c.mode);
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
@@ -568,12 +582,15 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     if (c.until == kEngineEnded) {
       EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the started process ends";
     } else if (c.until == kFinished) {
+      ASSERT_TRUE(scene.Release());
       EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run finishes behind the prompt";
     }
     ClickOn(::GetDlgItem(prompt, c.confirm ? kOk : kExitCancel));
 
     if (c.confirm) {
-      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program ends";
+      DWORD exitCode = 99;
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &exitCode)) << "the program ends";
+      EXPECT_EQ(exitCode, c.code);
       if (c.stops) {
         EXPECT_TRUE(Ended(engine, kEndTimeout, &code)) << "the engine is stopped";
         EXPECT_EQ(code, 0u);
@@ -584,7 +601,11 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
       }
     } else {
       EXPECT_TRUE(e2e::NoPrompt(run->Main()));
+      EXPECT_TRUE(e2e::Settle(run->Main()));
       EXPECT_FALSE(run->App().WaitForExit(0)) << "the program runs on";
+      EXPECT_FALSE(Ended(engine, 0)) << "and so does the engine";
+      EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working);
+      ASSERT_TRUE(scene.Release());
       EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "and the engine's run finishes";
     }
     EXPECT_EQ(scene.Record(), c.record);
@@ -645,14 +666,17 @@ TEST(Run, EngineMisbehaviours) {
       if (c.stopped) {
         engine = scene.WaitForEngine();
         ASSERT_TRUE(engine);
-        ::Sleep(kWork);
       } else {
         // A crashing engine may be gone before this test sees it: its end is in the program's log.
         EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the engine ends";
         EXPECT_EQ(code != 0, c.crashes) << code;
       }
-      ::Sleep(500);
+      // Judged once the main window has taken a repaint asked after the engine's end was logged.
+      EXPECT_TRUE(e2e::Settle(run->Main()));
       EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working) << "without a notice the run is not over";
+      if (engine) {
+        EXPECT_FALSE(Ended(engine, 0)) << "the hanging engine runs on";
+      }
       AnswerExitPrompt(*run, true);
       DWORD exitCode = 99;
       EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &exitCode)) << "the exit prompt always ends the program";
@@ -922,7 +946,7 @@ TEST(Run, SessionEndWhileTheEngineRuns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
-    scene.Behave("normal", c.forced ? kLongWork : 4000);
+    scene.Hold();
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
@@ -935,6 +959,8 @@ TEST(Run, SessionEndWhileTheEngineRuns) {
 
     EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), FALSE);
     if (!c.forced) {
+      EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working);
+      ASSERT_TRUE(scene.Release());
       EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run goes on and finishes";
       EXPECT_FALSE(run->App().WaitForExit(0));
       EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE) << "once it has finished";
@@ -1068,6 +1094,7 @@ TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
     SCOPED_TRACE(install ? "install" : "removal");
     CScene scene(kDemo);
     TurnOnSwitches(scene);
+    scene.Hold();
     const std::wstring dir = scene.DefaultDir();
     if (!install) scene.PlantInstallation(dir);
     CRun run(scene.Package().Exe(), L"/passive /norestart");
@@ -1075,11 +1102,9 @@ TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
     EXPECT_EQ(LookOf(run.Main(), install), Look::Working) << "straight to the progress page";
     EXPECT_FALSE(Visible(Page(run.Main(), install ? kInstallNow : kUninstallCancel)));
     if (install) e2e::SaveScreenshot(run.Main(), L"passive_install_working");
+    ASSERT_TRUE(scene.Release());
     ASSERT_TRUE(WaitForLook(run, install, Look::Finished, kRunTimeout)) << "the finished look";
-    if (install) {
-      ::Sleep(300);  // the new look painted
-      e2e::SaveScreenshot(run.Main(), L"passive_install_finished");
-    }
+    if (install) e2e::SaveScreenshot(run.Main(), L"passive_install_finished");
     DWORD code = 99;
     EXPECT_TRUE(run.App().WaitForExit(kEndTimeout, &code)) << "it ends by itself";
     EXPECT_EQ(code, 0u);
@@ -1094,7 +1119,7 @@ TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
 TEST(Unattended, PassiveCanStillBeLeft) {
   CScene scene(kDemo);
   TurnOnSwitches(scene);
-  scene.Behave("normal", kLongWork);
+  scene.Hold();
   CRun run(scene.Package().Exe(), L"/passive");
   ASSERT_TRUE(run.Up());
   HANDLE engine = scene.WaitForEngine();
