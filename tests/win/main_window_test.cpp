@@ -161,8 +161,9 @@ bool CheckerGetsThrough(int i) {
   return ::WaitForSingleObject(g_checkDone[i], 100) == WAIT_OBJECT_0;
 }
 
-// Leaves the worker suspended inside the log's lock and outside the heap's.
-void CatchWorkerInTheLog(HANDLE worker) {
+// Leaves the worker suspended inside the log's lock and outside the heap's; false when it was
+// never caught there.
+bool CatchWorkerInTheLog(HANDLE worker) {
   for (int attempt = 0; attempt < 2000; ++attempt) {
     ::SuspendThread(worker);
     // The suspension may take effect later; reading the thread's context waits for it.
@@ -170,12 +171,17 @@ void CatchWorkerInTheLog(HANDLE worker) {
     context.ContextFlags = CONTEXT_CONTROL;
     ::GetThreadContext(worker, &context);
     const bool heapFree = CheckerGetsThrough(0);
-    if (heapFree && !CheckerGetsThrough(1)) return;  // held: stays suspended
+    if (heapFree && !CheckerGetsThrough(1)) return true;  // held: stays suspended
     ::ResumeThread(worker);
     // A checker that waited gets through now that the worker runs again.
     if (!heapFree) ::WaitForSingleObject(g_checkDone[0], INFINITE);
   }
+  return false;
 }
+
+// The child's exit code when the worker could not be caught inside the log's lock: the case
+// was not made, and the parent says so rather than passing.
+constexpr UINT kWorkerNotCaught = 77;
 
 void CALLBACK Close(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
@@ -199,7 +205,7 @@ TEST(MainWindowChild, DISABLED_WorkerHeldInTheLogsLock) {
     dlg.m_hInstallThread = fw::StartThread(&LogWithoutEnd, nullptr);
     ::SetTimer(nullptr, 0, 300, &Close);
     dlg.DoModal();
-    CatchWorkerInTheLog(dlg.m_hInstallThread.Get());
+    if (!CatchWorkerInTheLog(dlg.m_hInstallThread.Get())) ::TerminateProcess(::GetCurrentProcess(), kWorkerNotCaught);
   }
   ADD_FAILURE() << "the process went on after the worker was terminated";
 }
@@ -217,6 +223,7 @@ TEST(MainWindow, ClosesAndEndsWithAWorkerTerminatedInsideTheLogsLock) {
   const DWORD code = drivertest::ExitCodeAfter(child, 20000);
   if (code == STILL_ACTIVE) ::TerminateProcess(child, 1);
   ::CloseHandle(child);
+  ASSERT_NE(code, kWorkerNotCaught) << "the worker was never caught inside the log's lock: the case was not made";
   // Ended by itself, with the run's code so far: nothing was installed, the user left.
   EXPECT_EQ(code, 1602u) << "the process did not end by itself";
   const std::string log = drivertest::ReadText(folder + L"held.log");
