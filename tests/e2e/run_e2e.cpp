@@ -482,12 +482,14 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     const wchar_t* sibling;  // another product of the company beside it; null: none
     bool lowerCase;          // the recorded product folder differs from the product's name in case
     const wchar_t* shot;     // a screenshot of the finished look; null: none
+    const char* kept;        // the log's line for a folder kept, after "folder kept: "; null: none
   } cases[] = {
-      {"demo names: product and company folders go", kDemo, false, nullptr, false, L"run_uninstall_finished"},
-      {"other names in a chosen folder: the chosen folder stays", kOther, true, nullptr, false, nullptr},
-      {"a sibling product keeps the company folder", kOther, false, L"Other Product", false, nullptr},
-      {"a product folder named in other case stays", kDemo, false, nullptr, true, nullptr},
-      {"names beyond ASCII", kWide, false, nullptr, false, nullptr},
+      {"demo names: product and company folders go", kDemo, false, nullptr, false, L"run_uninstall_finished", nullptr},
+      {"other names in a chosen folder: the chosen folder stays", kOther, true, nullptr, false, nullptr, nullptr},
+      {"a sibling product keeps the company folder", kOther, false, L"Other Product", false, nullptr,
+       "is not an empty folder"},
+      {"a product folder named in other case stays", kDemo, false, nullptr, true, nullptr, "is no folder named KorbiNet"},
+      {"names beyond ASCII", kWide, false, nullptr, false, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -521,6 +523,13 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
       EXPECT_TRUE(drive::Exists(company + L"\\" + c.sibling));
     }
     EXPECT_TRUE(drive::Exists(base)) << "never above the company folder";
+    const std::string log = scene.RunLogText();
+    if (c.kept) {
+      EXPECT_NE(log.find("folder kept: "), std::string::npos) << log;
+      EXPECT_NE(log.find(c.kept), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("folder kept: "), std::string::npos) << log;
+    }
 
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
     DWORD code = 99;
@@ -1004,16 +1013,8 @@ void TurnOnSwitches(CScene& scene, const wchar_t* value = L"1") {
 DWORD RunQuietly(CScene& scene, const std::wstring& arguments, bool* showedWindow) {
   e2e::CAppProcess app;
   if (!app.Start(scene.Package().Exe(), arguments)) return 99;
-  *showedWindow = false;
   DWORD code = 99;
-  const DWORD start = ::GetTickCount();
-  while (!app.WaitForExit(20, &code)) {
-    if (e2e::FindProcessWindow(app.Pid(), L"")) *showedWindow = true;
-    if (::GetTickCount() - start > kRunTimeout) {
-      app.Kill();
-      return 99;
-    }
-  }
+  if (!app.WatchUntilExit(kRunTimeout, &code, showedWindow, 20)) return 99;  // ended by the owner
   return code;
 }
 
@@ -1025,18 +1026,30 @@ std::string LastLine(const std::string& log) {
   return log.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
 }
 
+constexpr int kUnread = -1;
+
 TEST(Unattended, QuietRunsShowNothingAndEndWithTheirCode) {
   const struct {
     const char* name;
-    const wchar_t* arguments;  // {dir}: a chosen folder with a blank; {long}: one far too long
+    // {dir}: a chosen folder with a blank; {long}: one far too long; {259}, {260}: one for an
+    // installation directory of that many characters; {relative}: a folder named relative to
+    // the current folder (the package's)
+    const wchar_t* arguments;
     bool installed;            // an installation is there: the run removes it
     bool adapter;
     bool engine;
     DWORD code;
     bool record;  // afterwards
-    bool files;   // afterwards, in the default directory or the chosen one
+    int files;    // afterwards, in the default directory or the chosen one (kUnread: not looked at)
     bool chosen;
   } cases[] = {
+      {"/quiet wins over /passive", L"/passive /quiet", false, true, true, 0, true, true, false},
+      {"install into a relative /dir=", L"/quiet /dir=\"{relative}\"", false, true, true, 0, true, true, true},
+      // The files in it would have longer paths than the stand-in engine copies to.
+      {"the longest directory taken: 259 characters", L"/quiet /dir=\"{259}\"", false, true, true, 0, true, kUnread,
+       true},
+      {"one character more: refused", L"/quiet /dir=\"{260}\"", false, true, true, kDirectoryRefusedCode, false, false,
+       false},
       {"install", L"/quiet", false, true, true, 0, true, true, false},
       {"removal, other letters, after -u", L"-u -QUIET /NoRestart", true, true, true, 0, false, false, false},
       {"install into /dir=", L"/Quiet /dir=\"{dir}\"", false, true, true, 0, true, true, true},
@@ -1052,18 +1065,33 @@ TEST(Unattended, QuietRunsShowNothingAndEndWithTheirCode) {
     TurnOnSwitches(scene);
     const std::wstring chosen = scene.ChosenRoot() + L"\\a folder";
     ::CreateDirectoryW(chosen.c_str(), nullptr);
-    const std::wstring dir =
-        c.chosen ? chosen + L"\\" + kOther.company + L"\\" + kOther.product : scene.DefaultDir();
+    const std::wstring tail = std::wstring(L"\\") + kOther.company + L"\\" + kOther.product;
+    // A folder that makes the installation directory `length` characters long.
+    auto folderFor = [&](size_t length) { return chosen + L"\\" + std::wstring(length - chosen.size() - 1 - tail.size(), L'x'); };
+    const struct {
+      std::wstring slot, folder, dir;  // the argument's slot, what it stands for, the directory it makes
+    } slots[] = {
+        {L"{dir}", chosen, chosen + tail},
+        {L"{long}", chosen + L"\\" + std::wstring(230, L'x'), L""},
+        {L"{259}", folderFor(259), folderFor(259) + tail},
+        {L"{260}", folderFor(260), L""},
+        {L"{relative}", L"relative folder", scene.Package().Dir() + L"relative folder" + tail},
+    };
+    std::wstring arguments = c.arguments;
+    std::wstring dir = scene.DefaultDir();
+    for (const auto& slot : slots) {
+      size_t at = arguments.find(slot.slot);
+      if (at == std::wstring::npos) continue;
+      arguments.replace(at, slot.slot.size(), slot.folder);
+      if (c.chosen) dir = slot.dir;
+    }
+    if (c.chosen) {
+      ASSERT_FALSE(dir.empty());
+    }
     if (c.installed) scene.PlantInstallation(dir);
     if (!c.adapter) scene.Package().WriteFile(L"Setting\\HWID.ini", "USB\\VID_FFFF&PID_FFFE\r\n");
     if (!c.engine) {
       ASSERT_TRUE(::DeleteFileW((scene.Package().Dir() + L"Setup\\setup.exe").c_str()));
-    }
-    std::wstring arguments = c.arguments;
-    for (const auto& slot : {std::make_pair(std::wstring(L"{dir}"), chosen),
-                             std::make_pair(std::wstring(L"{long}"), chosen + L"\\" + std::wstring(230, L'x'))}) {
-      size_t at = arguments.find(slot.first);
-      if (at != std::wstring::npos) arguments.replace(at, slot.first.size(), slot.second);
     }
     bool showed = true;
     EXPECT_EQ(RunQuietly(scene, arguments, &showed), c.code);
@@ -1073,7 +1101,9 @@ TEST(Unattended, QuietRunsShowNothingAndEndWithTheirCode) {
     if (c.record) {
       EXPECT_EQ(Narrow(recorded), Narrow(dir));
     }
-    EXPECT_EQ(scene.HasProductFiles(dir), c.files);
+    if (c.files != kUnread) {
+      EXPECT_EQ(scene.HasProductFiles(dir), c.files != 0);
+    }
     const std::string log = scene.RunLogText();
     EXPECT_NE(LastLine(log).find("run ended: "), std::string::npos) << log;
     EXPECT_NE(LastLine(log).find("(exit code " + std::to_string(c.code) + ")"), std::string::npos) << log;

@@ -105,6 +105,12 @@ TEST(Startup, StartsWithoutSkinSettingsOrLanguages) {
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup");
   EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, IDC_LBL_TITLE)), L"Network Adapter");
   CheckAndSaveMainWindow(window, false, L"startup_bare");
+  // The log says what stood in for the missing files.
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::string log = drive::ReadFile(std::wstring(temp) + L"Morva_KorbiNet_Setup.log");
+  EXPECT_NE(log.find("Setting\\Setting.ini (not found: built-in defaults)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" (not found: English texts)\r\n"), std::string::npos) << log;
 }
 
 TEST(Startup, SecondStartEndsAtOnceWithoutAWindow) {
