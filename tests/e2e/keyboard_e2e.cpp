@@ -45,9 +45,10 @@ std::vector<int> TabWalk(HWND window, size_t presses, bool backwards) {
 }
 
 // Enter and Escape are pressed and taken (a repaint after them has been painted): whatever they
-// would do has been done by then.
-void PressEnterAndEscape() {
+// would do has been done by then, and `window` still shows.
+void PressEnterAndEscape(HWND window) {
   for (WORD key : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) EXPECT_TRUE(drive::PressKey(key)) << "key " << key << " not taken";
+  EXPECT_TRUE(::IsWindowVisible(window)) << "Enter and Escape do nothing";
 }
 
 // What a screen reader gets: the client object's name, asked from this process.
@@ -137,7 +138,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   EXPECT_TRUE(drive::PressKey(VK_SPACE, false, checked(BST_UNCHECKED)));
   EXPECT_TRUE(e2e::SaveScreenshot(m_main, L"keyboard_focus_agreement_box"));
   EXPECT_TRUE(drive::PressKey(VK_SPACE, false, checked(BST_CHECKED)));
-  PressEnterAndEscape();
+  PressEnterAndEscape(m_main);
   EXPECT_EQ(drive::WindowWith(m_app.Pid(), m_main), nullptr);
   EXPECT_FALSE(m_app.WaitForExit(0));
 
@@ -151,8 +152,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(licence) == IDC_BTN_ACCEPT; })) << "focus on " << FocusedId(licence);
   EXPECT_EQ(TabWalk(licence, 4, false), (std::vector<int>{IDC_BTN_LICENSE_CANCEL, IDC_BTN_CLOSE, IDC_EDIT_LICENSE, IDC_BTN_ACCEPT}));
   EXPECT_EQ(TabWalk(licence, 4, true), (std::vector<int>{IDC_EDIT_LICENSE, IDC_BTN_CLOSE, IDC_BTN_LICENSE_CANCEL, IDC_BTN_ACCEPT}));
-  PressEnterAndEscape();
-  EXPECT_TRUE(::IsWindowVisible(licence)) << "Enter and Escape do nothing";
+  PressEnterAndEscape(licence);
   ExpectNames(licence, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"},
                         {IDC_BTN_ACCEPT, L"Accept", L"\x63A5\x53D7"},
                         {IDC_BTN_LICENSE_CANCEL, L"Cancel", L"\x53D6\x6D88"},
@@ -195,8 +195,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
                        {IDC_BTN_OK, L"OK", L"\x786E\x5B9A"},
                        {IDC_LBL_NOTICE, L"Please insert the network adapter!",
                         L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"}});
-  PressEnterAndEscape();
-  EXPECT_TRUE(::IsWindowVisible(notice)) << "Enter and Escape do nothing";
+  PressEnterAndEscape(notice);
   drive::PressKey(VK_SPACE);
   ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(notice); })) << "OK did not close the notice";
   EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == IDC_BTN_INSTALL; })) << "focus on " << FocusedId(m_main);
