@@ -463,7 +463,7 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     EXPECT_EQ(code, 0u);
     HANDLE product = nullptr;
     EXPECT_EQ(WaitFor([&] { return (product = scene.OpenStarted(scene.ProgramFile())) != nullptr; },
-                      c.product ? kEndTimeout : 1000),
+                      c.product ? kEndTimeout : 0),  // started before the program ends, or never
               c.product)
         << "Done starts the product";
     if (product) {
@@ -754,7 +754,9 @@ TEST(Run, EngineLaunch) {
         ASSERT_TRUE(prompt);
         ClickOn(::GetDlgItem(prompt, kOk));
       } else {
-        EXPECT_FALSE(run->App().WaitForExit(300)) << "the program waits for the notice";
+        EXPECT_TRUE(e2e::Settle(run->Main()));
+        EXPECT_TRUE(e2e::Settle(notice));
+        EXPECT_FALSE(run->App().WaitForExit(0)) << "the program waits for the notice";
         ClickOn(::GetDlgItem(notice, kOk));
       }
       DWORD code = 99;
@@ -917,7 +919,8 @@ TEST(Run, SessionEndWhileNoEngineRuns) {
     }
     const bool recorded = scene.Record();
     EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE);
-    EXPECT_FALSE(run->App().WaitForExit(300)) << "agreeing alone ends nothing";
+    EXPECT_TRUE(e2e::Settle(run->Main()));
+    EXPECT_FALSE(run->App().WaitForExit(0)) << "agreeing alone ends nothing";
     SendSessionMessage(run->Main(), WM_ENDSESSION, TRUE, c.reason);
     DWORD code = 99;
     EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "the program closes at once";

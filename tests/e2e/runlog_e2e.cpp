@@ -72,7 +72,8 @@ TEST(RunLog, ATemporaryFolderThatTakesNoFileChangesNothing) {
   HWND window = app.WaitForWindow(L"_Setup", kStartTimeout);
   ASSERT_TRUE(window) << "the run goes on without its log";
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup");
-  EXPECT_FALSE(app.WaitForExit(300));
+  EXPECT_TRUE(drive::WaitForPaint(window));
+  EXPECT_FALSE(app.WaitForExit(0));
   app.Kill();
 }
 

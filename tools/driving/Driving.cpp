@@ -102,6 +102,10 @@ bool ClickOn(HWND window, const Expected& expected, DWORD milliseconds) {
 }
 
 void PressOn(HWND window) {
+  // Where the user sees it: a prompt just shown may still be placed and laid out before its
+  // first paint.
+  const HWND root = ::GetAncestor(window, GA_ROOT);
+  if (Visible(root)) WaitFor([&] { return Painted(root); }, 5000, 5);
   RECT rect{};
   ::GetWindowRect(window, &rect);
   // The system queues the move to the new position before the press that follows.
