@@ -156,9 +156,10 @@ DWORD WINAPI Checker(void* which) {
   }
 }
 
-bool CheckerGetsThrough(int i) {
+// Whether checker `i` got through within `milliseconds`; one that did not may only be slow.
+bool CheckerGetsThrough(int i, DWORD milliseconds) {
   ::SetEvent(g_checkGo[i]);
-  return ::WaitForSingleObject(g_checkDone[i], 100) == WAIT_OBJECT_0;
+  return ::WaitForSingleObject(g_checkDone[i], milliseconds) == WAIT_OBJECT_0;
 }
 
 // Leaves the worker suspended inside the log's lock and outside the heap's; false when it was
@@ -170,8 +171,10 @@ bool CatchWorkerInTheLog(HANDLE worker) {
     CONTEXT context{};
     context.ContextFlags = CONTEXT_CONTROL;
     ::GetThreadContext(worker, &context);
-    const bool heapFree = CheckerGetsThrough(0);
-    if (heapFree && !CheckerGetsThrough(1)) return true;  // held: stays suspended
+    // A slow heap checker only costs another attempt; a slow log checker would pass for a
+    // worker held in the log's lock, so it gets the time a busy machine needs.
+    const bool heapFree = CheckerGetsThrough(0, 100);
+    if (heapFree && !CheckerGetsThrough(1, 3000)) return true;  // held: stays suspended
     ::ResumeThread(worker);
     // A checker that waited gets through now that the worker runs again.
     if (!heapFree) ::WaitForSingleObject(g_checkDone[0], INFINITE);
