@@ -138,12 +138,8 @@ TEST(MainWindow, SystemCommandsOpenTheAboutBox) {
 // heap's): the rest of the exit must end the process without waiting for either lock again.
 CApplicationDlg* g_heldDlg = nullptr;
 HANDLE g_checkGo[2], g_checkDone[2];
-// The worker starts writing once the window has closed: a log filled during the modal run holds
-// its lock only for moments, and the worker would hardly ever be caught inside it.
-HANDLE g_workerGo = nullptr;
 
 unsigned __stdcall LogWithoutEnd(void*) {
-  ::WaitForSingleObject(g_workerGo, INFINITE);
   for (unsigned line = 0;; ++line) RunLog(L"worker line %u", line);
 }
 
@@ -209,11 +205,9 @@ TEST(MainWindowChild, DISABLED_WorkerHeldInTheLogsLock) {
     // As the program runs it: the window closes, then the object's end stops the worker.
     CApplicationDlg dlg;
     g_heldDlg = &dlg;
-    g_workerGo = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     dlg.m_hInstallThread = fw::StartThread(&LogWithoutEnd, nullptr);
     ::SetTimer(nullptr, 0, 300, &Close);
     dlg.DoModal();
-    ::SetEvent(g_workerGo);
     if (!CatchWorkerInTheLog(dlg.m_hInstallThread.Get())) ::TerminateProcess(::GetCurrentProcess(), kWorkerNotCaught);
   }
   ADD_FAILURE() << "the process went on after the worker was terminated";
