@@ -65,8 +65,7 @@ CRun::CRun(const std::wstring& exe, const wchar_t* arguments) { m_ok = m_app.Sta
 bool CRun::Up() {
   if (!m_ok) return false;
   m_main = m_app.WaitForWindow(L"_Setup", kStartTimeout);
-  if (m_main) ::Sleep(400);
-  return m_main != nullptr;
+  return m_main && drive::WaitForPaint(m_main);
 }
 
 }  // namespace e2e

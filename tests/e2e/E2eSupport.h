@@ -20,6 +20,7 @@ using drive::DeleteTree;
 using drive::FindProcessWindow;
 using drive::Page;
 using drive::Prompts;
+using drive::Settle;
 using drive::Visible;
 using drive::WindowText;
 
@@ -82,7 +83,7 @@ HWND WaitForPrompt(HWND main, int id);
 // No prompt open any more.
 bool NoPrompt(HWND main);
 
-// The program started from a package folder, with its main window up and painted.
+// The program started from a package folder, with its main window up and painted (Up).
 class CRun {
  public:
   // From a scratch copy of the package of its own.

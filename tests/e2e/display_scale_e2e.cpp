@@ -22,7 +22,6 @@ TEST(DisplayScale, SkinWithOnlyThe100PercentFiles) {
   e2e::CRun run(package.Exe(), L"-u");
   ASSERT_TRUE(run.Up());
   ASSERT_TRUE(e2e::Visible(e2e::Page(run.Main(), 1019)));
-  ::Sleep(500);
   e2e::CWindowPixels shot(run.Main());
   EXPECT_TRUE(shot.Save(L"gallery_only_100_percent_files_uninstall_confirmation_" + Language()));
   e2e::CheckScreenAgainstReference(run.Main(), shot, L"uninstall_confirmation_" + Language());

@@ -1,7 +1,7 @@
 // The gallery's progress pages, from the real program driven with the mouse through an install
 // and a removal: each page at work and finished, in the system's language, with what the user
-// sees in each look checked on the screen. The engine is made slow (its behaviour file) so the
-// working look stays long enough to be seen and shot.
+// sees in each look checked on the screen. The engine is held at work (its behaviour file) until
+// the working look has been shot.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,8 +19,6 @@ namespace {
 constexpr DWORD kEngineTimeout = 30000;
 
 const char* const kWineAdapter = "ROOT\\WINE\\WINEBUS\r\n";
-// Long enough for the working look to be shot, short enough for a quick test.
-const char* const kSlowEngine = "[behaviour]\r\nmode=normal\r\nduration_ms=4000\r\n";
 
 std::wstring Language() { return LANGIDFROMLCID(::GetSystemDefaultLCID()) == 0x0804 ? L"zh" : L"en"; }
 
@@ -86,7 +84,10 @@ class CProductCleanup {
 TEST(Gallery, ProgressPagesAtWorkAndFinished) {
   e2e::CScratchPackage package;
   ASSERT_TRUE(package.WriteFile(L"Setting\\HWID.ini", kWineAdapter));
-  ASSERT_TRUE(package.WriteFile(L"Setup\\setup_behaviour.ini", kSlowEngine));
+  // The engine works until the file `release` exists.
+  const std::wstring release = package.Dir() + L"release";
+  ASSERT_TRUE(package.WriteFile(L"Setup\\setup_behaviour.ini",
+                                "[behaviour]\r\nmode=normal\r\nhold=" + drive::Utf8(release) + "\r\n"));
   CProductCleanup cleanup(package.Dir());
 
   using drive::Scene;
@@ -97,6 +98,12 @@ TEST(Gallery, ProgressPagesAtWorkAndFinished) {
       ShootAndCheck(at.window, at.view.page, install ? IDC_LBL_INSTALLING : IDC_LBL_UNINSTALLING,
                     install ? IDC_BTN_DONE : IDC_BTN_UNINSTALL_DONE, finished,
                     std::wstring(at.name, at.name + std::strlen(at.name)).c_str());
+    // Shot at work: the engine may finish. Finished: the next run's engine is held again.
+    if (at.scene == Scene::InstallWorking || at.scene == Scene::UninstallWorking) {
+      EXPECT_TRUE(drive::WriteFile(release, "go"));
+    } else if (finished) {
+      ::DeleteFileW(release.c_str());
+    }
     // Done starts the installed program where the user sees it; it has no part in the removal.
     if (at.scene == Scene::ProductStarted) cleanup.StopProgram();
   }, kEngineTimeout);

@@ -36,14 +36,19 @@ HWND WaitForPrompt(DWORD pid, HWND main) {
   return prompt;
 }
 
-// Each Tab (or Shift+Tab) press, and the control id that has the focus after it.
+// Each Tab (or Shift+Tab) press, and the control id that has the focus once the press is taken
+// (-1: it was not taken in time).
 std::vector<int> TabWalk(HWND window, size_t presses, bool backwards) {
   std::vector<int> ids;
-  for (size_t i = 0; i < presses; ++i) {
-    drive::PressKey(VK_TAB, backwards);
-    ids.push_back(FocusedId(window));
-  }
+  for (size_t i = 0; i < presses; ++i) ids.push_back(drive::PressKey(VK_TAB, backwards) ? FocusedId(window) : -1);
   return ids;
+}
+
+// Enter and Escape are pressed and taken (a repaint after them has been painted): whatever they
+// would do has been done by then, and `window` still shows.
+void PressEnterAndEscape(HWND window) {
+  for (WORD key : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) EXPECT_TRUE(drive::PressKey(key)) << "key " << key << " not taken";
+  EXPECT_TRUE(::IsWindowVisible(window)) << "Enter and Escape do nothing";
 }
 
 // What a screen reader gets: the client object's name, asked from this process.
@@ -129,14 +134,13 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   TabWalk(m_main, 2, false);
   ASSERT_EQ(FocusedId(m_main), IDC_CHK_AGREE);
   HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
-  drive::PressKey(VK_SPACE);
-  EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  auto checked = [&](LRESULT state) { return [=] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == state; }; };
+  EXPECT_TRUE(drive::PressKey(VK_SPACE, false, checked(BST_UNCHECKED)));
   EXPECT_TRUE(e2e::SaveScreenshot(m_main, L"keyboard_focus_agreement_box"));
-  drive::PressKey(VK_SPACE);
-  EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-  drive::PressKey(VK_RETURN);
-  drive::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(drive::PressKey(VK_SPACE, false, checked(BST_CHECKED)));
+  PressEnterAndEscape(m_main);
   EXPECT_EQ(drive::WindowWith(m_app.Pid(), m_main), nullptr);
+  EXPECT_FALSE(m_app.WaitForExit(0));
 
   // Space on the link opens the licence, focused on Accept.
   TabWalk(m_main, 1, false);
@@ -148,9 +152,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(licence) == IDC_BTN_ACCEPT; })) << "focus on " << FocusedId(licence);
   EXPECT_EQ(TabWalk(licence, 4, false), (std::vector<int>{IDC_BTN_LICENSE_CANCEL, IDC_BTN_CLOSE, IDC_EDIT_LICENSE, IDC_BTN_ACCEPT}));
   EXPECT_EQ(TabWalk(licence, 4, true), (std::vector<int>{IDC_EDIT_LICENSE, IDC_BTN_CLOSE, IDC_BTN_LICENSE_CANCEL, IDC_BTN_ACCEPT}));
-  drive::PressKey(VK_RETURN);
-  drive::PressKey(VK_ESCAPE);
-  EXPECT_TRUE(::IsWindowVisible(licence)) << "Enter and Escape do nothing";
+  PressEnterAndEscape(licence);
   ExpectNames(licence, {{IDC_BTN_CLOSE, L"Close", L"\x5173\x95ED"},
                         {IDC_BTN_ACCEPT, L"Accept", L"\x63A5\x53D7"},
                         {IDC_BTN_LICENSE_CANCEL, L"Cancel", L"\x53D6\x6D88"},
@@ -193,9 +195,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
                        {IDC_BTN_OK, L"OK", L"\x786E\x5B9A"},
                        {IDC_LBL_NOTICE, L"Please insert the network adapter!",
                         L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"}});
-  drive::PressKey(VK_RETURN);
-  drive::PressKey(VK_ESCAPE);
-  EXPECT_TRUE(::IsWindowVisible(notice)) << "Enter and Escape do nothing";
+  PressEnterAndEscape(notice);
   drive::PressKey(VK_SPACE);
   ASSERT_TRUE(e2e::WaitFor([&] { return !::IsWindow(notice); })) << "OK did not close the notice";
   EXPECT_TRUE(e2e::WaitFor([&] { return FocusedId(m_main) == IDC_BTN_INSTALL; })) << "focus on " << FocusedId(m_main);
@@ -207,7 +207,10 @@ TEST(KeyboardRun, InstallAndRemovalFollowTheFocus) {
   ::CoInitialize(nullptr);
   e2e::CScratchPackage package;
   ASSERT_TRUE(package.WriteFile(L"Setting\\HWID.ini", "ROOT\\WINE\\WINEBUS\r\n"));
-  ASSERT_TRUE(package.WriteFile(L"Setup\\setup_behaviour.ini", "[behaviour]\r\nmode=normal\r\nduration_ms=1500\r\n"));
+  // The engine works until the working look has been checked.
+  const std::wstring hold = package.Dir() + L"release";
+  ASSERT_TRUE(package.WriteFile(L"Setup\\setup_behaviour.ini",
+                                "[behaviour]\r\nmode=normal\r\nhold=" + drive::Utf8(hold) + "\r\n"));
   // Not installed to begin with, whatever ran before.
   ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Morva\\KorbiNet", L"InstallDir");
 
@@ -243,13 +246,17 @@ TEST(KeyboardRun, InstallAndRemovalFollowTheFocus) {
     ASSERT_TRUE(page);
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page, step.done.id)));
     ExpectNames(page, {step.status});
+    ASSERT_TRUE(drive::WriteFile(hold, "go"));
 
     ASSERT_TRUE(e2e::WaitFor([&] { return FocusedId(main) == step.done.id; }, 20000)) << "focus on " << FocusedId(main);
     ExpectNames(page, {step.done});
     EXPECT_EQ(TabWalk(main, 2, false), (std::vector<int>{IDC_BTN_CLOSE, step.done.id}));
     EXPECT_TRUE(e2e::SaveScreenshot(main, step.shot));
     drive::PressKey(VK_SPACE);
-    EXPECT_TRUE(app.WaitForExit(10000)) << "Done did not end the program";
+    DWORD code = 99;
+    EXPECT_TRUE(app.WaitForExit(10000, &code)) << "Done did not end the program";
+    EXPECT_EQ(code, 0u);
+    ::DeleteFileW(hold.c_str());
     // Done started the product; it has no part in what follows.
     e2e::WaitFor([] { return !drive::ProcessesNamed(L"KorbiNet.exe").empty(); });
     drive::StopProcessesNamed(L"KorbiNet.exe");

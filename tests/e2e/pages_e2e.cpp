@@ -123,8 +123,7 @@ TEST(Pages, InstallNowChecksTheAdapterThenTheAgreement) {
     HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
     EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     if (c.clearBox) {
-      ClickOn(box);
-      ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+      ASSERT_TRUE(ClickOn(box, [&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
     }
     ClickOn(::GetDlgItem(page, IDC_BTN_INSTALL));
     HWND notice = WaitForPrompt(run.Main(), IDC_LBL_NOTICE);
@@ -145,8 +144,7 @@ TEST(Pages, LicenceLinkTicksTheBoxOnlyOnAccept) {
   ASSERT_TRUE(run.Up());
   HWND page = Page(run.Main(), IDC_LBL_AGREEMENT);
   HWND box = ::GetDlgItem(page, IDC_CHK_AGREE);
-  ClickOn(box);
-  ASSERT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  ASSERT_TRUE(ClickOn(box, [&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
   const struct {
     const char* name;
     int button;
@@ -209,15 +207,17 @@ TEST(Pages, ExitPromptAnswers) {
   ASSERT_TRUE(prompt);
   EXPECT_EQ(e2e::WindowText(::GetDlgItem(prompt, IDC_LBL_EXIT_QUESTION)), Shown(L"Sure to exit?"));
   EXPECT_TRUE(Shoot(prompt, L"exit_prompt"));
-  // Escape and Enter leave it open.
+  // Escape and Enter leave it open, once they are taken.
   for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
     ::SetForegroundWindow(prompt);
-    drive::PressKey(key);
+    EXPECT_TRUE(drive::PressKey(key)) << "key " << key << " not taken";
   }
   EXPECT_TRUE(Visible(prompt));
+  // Cancel closes the prompt; the program runs on once the main window has taken a repaint after it.
   ClickOn(::GetDlgItem(prompt, IDC_BTN_EXIT_CANCEL));
   EXPECT_TRUE(NoPrompt(run.Main()));
-  EXPECT_FALSE(run.App().WaitForExit(300)) << "Cancel leaves the program running";
+  EXPECT_TRUE(e2e::Settle(run.Main()));
+  EXPECT_FALSE(run.App().WaitForExit(0)) << "Cancel leaves the program running";
   EXPECT_TRUE(Visible(Page(run.Main(), IDC_BTN_INSTALL)));
 
   // The close button of the prompt answers like Cancel; OK ends the program.
@@ -226,12 +226,15 @@ TEST(Pages, ExitPromptAnswers) {
   ASSERT_TRUE(prompt);
   ClickOn(::GetDlgItem(prompt, IDC_BTN_CLOSE));
   EXPECT_TRUE(NoPrompt(run.Main()));
-  EXPECT_FALSE(run.App().WaitForExit(300));
+  EXPECT_TRUE(e2e::Settle(run.Main()));
+  EXPECT_FALSE(run.App().WaitForExit(0));
   ::PostMessageW(run.Main(), WM_COMMAND, ID_TRAY_EXIT, 0);
   prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
   ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
-  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout));
+  DWORD code = 99;
+  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
+  EXPECT_EQ(code, 1602u) << "the user left";
 }
 
 TEST(Pages, UninstallCancelEndsWithoutAsking) {
@@ -242,6 +245,7 @@ TEST(Pages, UninstallCancelEndsWithoutAsking) {
   ClickOn(::GetDlgItem(page, IDC_BTN_UNINSTALL_CANCEL));
   DWORD code = 99;
   EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
+  EXPECT_EQ(code, 1602u) << "the user left";
 }
 
 

@@ -38,9 +38,9 @@ constexpr int kUninstall = IDC_BTN_UNINSTALL, kUninstallCancel = IDC_BTN_UNINSTA
 constexpr int kClose = IDC_BTN_CLOSE, kExitQuestion = IDC_LBL_EXIT_QUESTION, kOk = IDC_BTN_OK,
               kExitCancel = IDC_BTN_EXIT_CANCEL, kNotice = IDC_LBL_NOTICE;
 
-// How long the stand-in engine works in an ordinary run, and in a run the user interrupts.
+// How long the stand-in engine works in an ordinary run; a run whose working look is checked
+// holds its engine at work until the test releases it (CScene::Hold).
 constexpr int kWork = 2000;
-constexpr int kLongWork = 60000;
 // Generous bounds for what takes a moment: a whole engine run, the end of the program.
 constexpr DWORD kRunTimeout = 30000;
 constexpr DWORD kEndTimeout = 10000;
@@ -169,6 +169,13 @@ class CScene {
     drive::WriteFile(m_engineDir + L"setup_behaviour.ini", std::string("[behaviour]\r\nmode=") + mode +
                                                              "\r\nduration_ms=" + std::to_string(milliseconds) + "\r\n");
   }
+  // The engine works until Release: what is checked while it works never races its run.
+  void Hold(const char* mode = "normal") {
+    ::DeleteFileW(HoldFile().c_str());
+    drive::WriteFile(m_engineDir + L"setup_behaviour.ini", std::string("[behaviour]\r\nmode=") + mode +
+                                                             "\r\nhold=" + drive::Utf8(HoldFile()) + "\r\n");
+  }
+  bool Release() const { return drive::WriteFile(HoldFile(), "go"); }
 
   // The package one folder down, in <package>\app\, without its Setup folder; the engine and
   // its payload lie in <package>, the parent folder of the program's.
@@ -296,6 +303,7 @@ class CScene {
     ::wsprintfW(tail, L"%012lX", ::GetCurrentProcessId());
     return std::wstring(L"E2E0D1A5-0000-4000-8000-") + tail;
   }
+  std::wstring HoldFile() const { return m_package.Dir() + L"release"; }
   static std::wstring InstallShieldFolder() {
     return ProgramFiles() + L"\\InstallShield Installation Information\\{" + Guid() + L"}";
   }
@@ -361,6 +369,7 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(c.names);
+    scene.Hold();
     std::wstring expected = scene.DefaultDir();
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
@@ -378,6 +387,7 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     EXPECT_FALSE(Visible(Page(run->Main(), kInstallNow)));
     const bool shoot = &c == &cases[0];
     if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_working");
+    ASSERT_TRUE(scene.Release());
     ASSERT_TRUE(WaitForLook(*run, true, Look::Finished, kRunTimeout)) << "no finished look";
     if (shoot) e2e::SaveScreenshot(run->Main(), L"run_install_finished");
     std::wstring recorded;
@@ -394,7 +404,7 @@ TEST(Run, InstallThenDoneStartsTheProduct) {
     EXPECT_EQ(code, 0u);
     HANDLE product = nullptr;
     EXPECT_EQ(WaitFor([&] { return (product = scene.OpenStarted(scene.ProgramFile())) != nullptr; },
-                      c.product ? kEndTimeout : 1000),
+                      c.product ? kEndTimeout : 0),  // started before the program ends, or never
               c.product)
         << "Done starts the product";
     if (product) {
@@ -413,12 +423,14 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     const wchar_t* sibling;  // another product of the company beside it; null: none
     bool lowerCase;          // the recorded product folder differs from the product's name in case
     const wchar_t* shot;     // a screenshot of the finished look; null: none
+    const char* kept;        // the log's line for a folder kept, after "folder kept: "; null: none
   } cases[] = {
-      {"demo names: product and company folders go", kDemo, false, nullptr, false, L"run_uninstall_finished"},
-      {"other names in a chosen folder: the chosen folder stays", kOther, true, nullptr, false, nullptr},
-      {"a sibling product keeps the company folder", kOther, false, L"Other Product", false, nullptr},
-      {"a product folder named in other case stays", kDemo, false, nullptr, true, nullptr},
-      {"names beyond ASCII", kWide, false, nullptr, false, nullptr},
+      {"demo names: product and company folders go", kDemo, false, nullptr, false, L"run_uninstall_finished", nullptr},
+      {"other names in a chosen folder: the chosen folder stays", kOther, true, nullptr, false, nullptr, nullptr},
+      {"a sibling product keeps the company folder", kOther, false, L"Other Product", false, nullptr,
+       "is not an empty folder"},
+      {"a product folder named in other case stays", kDemo, false, nullptr, true, nullptr, "is no folder named KorbiNet"},
+      {"names beyond ASCII", kWide, false, nullptr, false, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -430,6 +442,7 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     const std::wstring dir = company + L"\\" + product;
     scene.PlantInstallation(dir);
     if (c.sibling) ::CreateDirectoryW((company + L"\\" + c.sibling).c_str(), nullptr);
+    scene.Hold();
 
     std::unique_ptr<CRun> run = scene.Start();
     ASSERT_TRUE(run);
@@ -437,6 +450,7 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
     ASSERT_TRUE(Visible(offer)) << "a recorded installation starts in uninstall mode";
     ClickOn(::GetDlgItem(offer, kUninstall));
     ASSERT_TRUE(WaitForLook(*run, false, Look::Working, e2e::kStepTimeout)) << "no working look";
+    ASSERT_TRUE(scene.Release());
     ASSERT_TRUE(WaitForLook(*run, false, Look::Finished, kRunTimeout)) << "no finished look";
     if (c.shot) e2e::SaveScreenshot(run->Main(), c.shot);
 
@@ -450,6 +464,13 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
       EXPECT_TRUE(drive::Exists(company + L"\\" + c.sibling));
     }
     EXPECT_TRUE(drive::Exists(base)) << "never above the company folder";
+    const std::string log = scene.RunLogText();
+    if (c.kept) {
+      EXPECT_NE(log.find("folder kept: "), std::string::npos) << log;
+      EXPECT_NE(log.find(c.kept), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("folder kept: "), std::string::npos) << log;
+    }
 
     ClickOn(::GetDlgItem(Page(run->Main(), kUninstalling), kUninstallDone));
     DWORD code = 99;
@@ -471,28 +492,30 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     bool stops;   // the engine the program started is stopped
     bool record;  // afterwards
     bool files;
+    DWORD code;   // the program's exit code when confirmed
   } cases[] = {
-      {"install, confirmed: aborted, no record", true, "normal", kAtOnce, true, true, false, false},
-      {"removal, confirmed: aborted, record and files stay", false, "normal", kAtOnce, true, true, true, true},
-      {"install, declined: the engine runs on", true, "normal", kAtOnce, false, false, true, true},
-      {"removal, declined: the engine runs on", false, "normal", kAtOnce, false, false, false, false},
+      {"install, confirmed: aborted, no record", true, "normal", kAtOnce, true, true, false, false, 1602},
+      {"removal, confirmed: aborted, record and files stay", false, "normal", kAtOnce, true, true, true, true, 1602},
+      {"install, declined: the engine runs on", true, "normal", kAtOnce, false, false, true, true, 0},
+      {"removal, declined: the engine runs on", false, "normal", kAtOnce, false, false, false, false, 0},
       // The finished notice came before the work: still an interrupted run.
-      {"install, notice first, confirmed: aborted", true, "notice-first", kAtOnce, true, true, false, false},
-      {"removal, notice first, confirmed: aborted", false, "notice-first", kAtOnce, true, true, true, true},
+      {"install, notice first, confirmed: aborted", true, "notice-first", kAtOnce, true, true, false, false, 1602},
+      {"removal, notice first, confirmed: aborted", false, "notice-first", kAtOnce, true, true, true, true, 1602},
       {"install, a notice with wParam 2 first, confirmed: aborted", true, "wparam2-first", kAtOnce, true, true, false,
-       false},
-      // The started process has ended and its child works on: nothing to stop, the record stays.
+       false, 1602},
+      // The started process has ended and its child works on: nothing to stop, the record stays,
+      // and a run that ended without its notice is not known to be done.
       {"install, confirmed while a child of the engine works", true, "child-notice", kEngineEnded, true, false, true,
-       false},
+       false, 1603},
       // The run finishes behind the open prompt: what it did stands.
-      {"install, confirmed after the run finished", true, "normal", kFinished, true, false, true, true},
-      {"removal, confirmed after the run finished", false, "normal", kFinished, true, false, false, false},
+      {"install, confirmed after the run finished", true, "normal", kFinished, true, false, true, true, 0},
+      {"removal, confirmed after the run finished", false, "normal", kFinished, true, false, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
-    // Long enough for the prompt to be answered while the engine works.
-    scene.Behave(c.mode, c.stops || c.until == kEngineEnded ? kLongWork : 4000);
+    // At work until the prompt has been answered, or until the run is to finish behind it.
+    scene.Hold(c.mode);
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
@@ -509,12 +532,15 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
     if (c.until == kEngineEnded) {
       EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the started process ends";
     } else if (c.until == kFinished) {
+      ASSERT_TRUE(scene.Release());
       EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run finishes behind the prompt";
     }
     ClickOn(::GetDlgItem(prompt, c.confirm ? kOk : kExitCancel));
 
     if (c.confirm) {
-      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout)) << "the program ends";
+      DWORD exitCode = 99;
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &exitCode)) << "the program ends";
+      EXPECT_EQ(exitCode, c.code);
       if (c.stops) {
         EXPECT_TRUE(Ended(engine, kEndTimeout, &code)) << "the engine is stopped";
         EXPECT_EQ(code, 0u);
@@ -525,7 +551,11 @@ TEST(Run, ExitPromptWhileTheEngineWorks) {
       }
     } else {
       EXPECT_TRUE(e2e::NoPrompt(run->Main()));
+      EXPECT_TRUE(e2e::Settle(run->Main()));
       EXPECT_FALSE(run->App().WaitForExit(0)) << "the program runs on";
+      EXPECT_FALSE(Ended(engine, 0)) << "and so does the engine";
+      EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working);
+      ASSERT_TRUE(scene.Release());
       EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "and the engine's run finishes";
     }
     EXPECT_EQ(scene.Record(), c.record);
@@ -586,14 +616,17 @@ TEST(Run, EngineMisbehaviours) {
       if (c.stopped) {
         engine = scene.WaitForEngine();
         ASSERT_TRUE(engine);
-        ::Sleep(kWork);
       } else {
         // A crashing engine may be gone before this test sees it: its end is in the program's log.
         EXPECT_TRUE(WaitFor([&] { return scene.EngineExitCode(&code); }, kRunTimeout)) << "the engine ends";
         EXPECT_EQ(code != 0, c.crashes) << code;
       }
-      ::Sleep(500);
+      // Judged once the main window has taken a repaint asked after the engine's end was logged.
+      EXPECT_TRUE(e2e::Settle(run->Main()));
       EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working) << "without a notice the run is not over";
+      if (engine) {
+        EXPECT_FALSE(Ended(engine, 0)) << "the hanging engine runs on";
+      }
       AnswerExitPrompt(*run, true);
       DWORD exitCode = 99;
       EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &exitCode)) << "the exit prompt always ends the program";
@@ -662,7 +695,9 @@ TEST(Run, EngineLaunch) {
         ASSERT_TRUE(prompt);
         ClickOn(::GetDlgItem(prompt, kOk));
       } else {
-        EXPECT_FALSE(run->App().WaitForExit(300)) << "the program waits for the notice";
+        EXPECT_TRUE(e2e::Settle(run->Main()));
+        EXPECT_TRUE(e2e::Settle(notice));
+        EXPECT_FALSE(run->App().WaitForExit(0)) << "the program waits for the notice";
         ClickOn(::GetDlgItem(notice, kOk));
       }
       DWORD code = 99;
@@ -825,7 +860,8 @@ TEST(Run, SessionEndWhileNoEngineRuns) {
     }
     const bool recorded = scene.Record();
     EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE);
-    EXPECT_FALSE(run->App().WaitForExit(300)) << "agreeing alone ends nothing";
+    EXPECT_TRUE(e2e::Settle(run->Main()));
+    EXPECT_FALSE(run->App().WaitForExit(0)) << "agreeing alone ends nothing";
     SendSessionMessage(run->Main(), WM_ENDSESSION, TRUE, c.reason);
     DWORD code = 99;
     EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "the program closes at once";
@@ -863,7 +899,7 @@ TEST(Run, SessionEndWhileTheEngineRuns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(kOther);
-    scene.Behave("normal", c.forced ? kLongWork : 4000);
+    scene.Hold();
     const std::wstring dir = scene.DefaultDir();
     if (!c.install) scene.PlantInstallation(dir);
     std::unique_ptr<CRun> run = scene.Start();
@@ -876,6 +912,8 @@ TEST(Run, SessionEndWhileTheEngineRuns) {
 
     EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), FALSE);
     if (!c.forced) {
+      EXPECT_EQ(LookOf(run->Main(), c.install), Look::Working);
+      ASSERT_TRUE(scene.Release());
       EXPECT_TRUE(WaitForLook(*run, c.install, Look::Finished, kRunTimeout)) << "the run goes on and finishes";
       EXPECT_FALSE(run->App().WaitForExit(0));
       EXPECT_EQ(SendSessionMessage(run->Main(), WM_QUERYENDSESSION, 0, c.reason), TRUE) << "once it has finished";
@@ -919,16 +957,8 @@ void TurnOnSwitches(CScene& scene, const wchar_t* value = L"1") {
 DWORD RunQuietly(CScene& scene, const std::wstring& arguments, bool* showedWindow) {
   e2e::CAppProcess app;
   if (!app.Start(scene.Package().Exe(), arguments)) return 99;
-  *showedWindow = false;
   DWORD code = 99;
-  const DWORD start = ::GetTickCount();
-  while (!app.WaitForExit(20, &code)) {
-    if (e2e::FindProcessWindow(app.Pid(), L"")) *showedWindow = true;
-    if (::GetTickCount() - start > kRunTimeout) {
-      app.Kill();
-      return 99;
-    }
-  }
+  if (!app.WatchUntilExit(kRunTimeout, &code, showedWindow, 20)) return 99;  // ended by the owner
   return code;
 }
 
@@ -940,18 +970,30 @@ std::string LastLine(const std::string& log) {
   return log.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
 }
 
+constexpr int kUnread = -1;
+
 TEST(Unattended, QuietRunsShowNothingAndEndWithTheirCode) {
   const struct {
     const char* name;
-    const wchar_t* arguments;  // {dir}: a chosen folder with a blank; {long}: one far too long
+    // {dir}: a chosen folder with a blank; {long}: one far too long; {259}, {260}: one for an
+    // installation directory of that many characters; {relative}: a folder named relative to
+    // the current folder (the package's)
+    const wchar_t* arguments;
     bool installed;            // an installation is there: the run removes it
     bool adapter;
     bool engine;
     DWORD code;
     bool record;  // afterwards
-    bool files;   // afterwards, in the default directory or the chosen one
+    int files;    // afterwards, in the default directory or the chosen one (kUnread: not looked at)
     bool chosen;
   } cases[] = {
+      {"/quiet wins over /passive", L"/passive /quiet", false, true, true, 0, true, true, false},
+      {"install into a relative /dir=", L"/quiet /dir=\"{relative}\"", false, true, true, 0, true, true, true},
+      // The files in it would have longer paths than the stand-in engine copies to.
+      {"the longest directory taken: 259 characters", L"/quiet /dir=\"{259}\"", false, true, true, 0, true, kUnread,
+       true},
+      {"one character more: refused", L"/quiet /dir=\"{260}\"", false, true, true, kDirectoryRefusedCode, false, false,
+       false},
       {"install", L"/quiet", false, true, true, 0, true, true, false},
       {"removal, other letters, after -u", L"-u -QUIET /NoRestart", true, true, true, 0, false, false, false},
       {"install into /dir=", L"/Quiet /dir=\"{dir}\"", false, true, true, 0, true, true, true},
@@ -967,18 +1009,33 @@ TEST(Unattended, QuietRunsShowNothingAndEndWithTheirCode) {
     TurnOnSwitches(scene);
     const std::wstring chosen = scene.ChosenRoot() + L"\\a folder";
     ::CreateDirectoryW(chosen.c_str(), nullptr);
-    const std::wstring dir =
-        c.chosen ? chosen + L"\\" + kOther.company + L"\\" + kOther.product : scene.DefaultDir();
+    const std::wstring tail = std::wstring(L"\\") + kOther.company + L"\\" + kOther.product;
+    // A folder that makes the installation directory `length` characters long.
+    auto folderFor = [&](size_t length) { return chosen + L"\\" + std::wstring(length - chosen.size() - 1 - tail.size(), L'x'); };
+    const struct {
+      std::wstring slot, folder, dir;  // the argument's slot, what it stands for, the directory it makes
+    } slots[] = {
+        {L"{dir}", chosen, chosen + tail},
+        {L"{long}", chosen + L"\\" + std::wstring(230, L'x'), L""},
+        {L"{259}", folderFor(259), folderFor(259) + tail},
+        {L"{260}", folderFor(260), L""},
+        {L"{relative}", L"relative folder", scene.Package().Dir() + L"relative folder" + tail},
+    };
+    std::wstring arguments = c.arguments;
+    std::wstring dir = scene.DefaultDir();
+    for (const auto& slot : slots) {
+      size_t at = arguments.find(slot.slot);
+      if (at == std::wstring::npos) continue;
+      arguments.replace(at, slot.slot.size(), slot.folder);
+      if (c.chosen) dir = slot.dir;
+    }
+    if (c.chosen) {
+      ASSERT_FALSE(dir.empty());
+    }
     if (c.installed) scene.PlantInstallation(dir);
     if (!c.adapter) scene.Package().WriteFile(L"Setting\\HWID.ini", "USB\\VID_FFFF&PID_FFFE\r\n");
     if (!c.engine) {
       ASSERT_TRUE(::DeleteFileW((scene.Package().Dir() + L"Setup\\setup.exe").c_str()));
-    }
-    std::wstring arguments = c.arguments;
-    for (const auto& slot : {std::make_pair(std::wstring(L"{dir}"), chosen),
-                             std::make_pair(std::wstring(L"{long}"), chosen + L"\\" + std::wstring(230, L'x'))}) {
-      size_t at = arguments.find(slot.first);
-      if (at != std::wstring::npos) arguments.replace(at, slot.first.size(), slot.second);
     }
     bool showed = true;
     EXPECT_EQ(RunQuietly(scene, arguments, &showed), c.code);
@@ -988,7 +1045,9 @@ TEST(Unattended, QuietRunsShowNothingAndEndWithTheirCode) {
     if (c.record) {
       EXPECT_EQ(Narrow(recorded), Narrow(dir));
     }
-    EXPECT_EQ(scene.HasProductFiles(dir), c.files);
+    if (c.files != kUnread) {
+      EXPECT_EQ(scene.HasProductFiles(dir), c.files != 0);
+    }
     const std::string log = scene.RunLogText();
     EXPECT_NE(LastLine(log).find("run ended: "), std::string::npos) << log;
     EXPECT_NE(LastLine(log).find("(exit code " + std::to_string(c.code) + ")"), std::string::npos) << log;
@@ -1009,6 +1068,7 @@ TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
     SCOPED_TRACE(install ? "install" : "removal");
     CScene scene(kDemo);
     TurnOnSwitches(scene);
+    scene.Hold();
     const std::wstring dir = scene.DefaultDir();
     if (!install) scene.PlantInstallation(dir);
     CRun run(scene.Package().Exe(), L"/passive /norestart");
@@ -1016,11 +1076,9 @@ TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
     EXPECT_EQ(LookOf(run.Main(), install), Look::Working) << "straight to the progress page";
     EXPECT_FALSE(Visible(Page(run.Main(), install ? kInstallNow : kUninstallCancel)));
     if (install) e2e::SaveScreenshot(run.Main(), L"passive_install_working");
+    ASSERT_TRUE(scene.Release());
     ASSERT_TRUE(WaitForLook(run, install, Look::Finished, kRunTimeout)) << "the finished look";
-    if (install) {
-      ::Sleep(300);  // the new look painted
-      e2e::SaveScreenshot(run.Main(), L"passive_install_finished");
-    }
+    if (install) e2e::SaveScreenshot(run.Main(), L"passive_install_finished");
     DWORD code = 99;
     EXPECT_TRUE(run.App().WaitForExit(kEndTimeout, &code)) << "it ends by itself";
     EXPECT_EQ(code, 0u);
@@ -1035,7 +1093,7 @@ TEST(Unattended, PassiveShowsTheProgressAndEndsByItself) {
 TEST(Unattended, PassiveCanStillBeLeft) {
   CScene scene(kDemo);
   TurnOnSwitches(scene);
-  scene.Behave("normal", kLongWork);
+  scene.Hold();
   CRun run(scene.Package().Exe(), L"/passive");
   ASSERT_TRUE(run.Up());
   HANDLE engine = scene.WaitForEngine();

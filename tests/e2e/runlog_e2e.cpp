@@ -36,11 +36,14 @@ TEST(RunLog, NamedAfterTheSetupTitleWithTheRunsStart) {
                                 "[Setting]\r\nregister_company=Alpha\r\nregister_product=Beta\r\n"));
   const std::wstring path = TempDir() + L"Alpha_Beta_Setup.log";
   std::ofstream(path.c_str(), std::ios::binary) << "the last run's log\r\n";
-  e2e::CAppProcess app;
-  ASSERT_TRUE(app.Start(package.Exe(), L"-u"));
-  ASSERT_TRUE(app.WaitForWindow(L"_Setup", kStartTimeout));
+  e2e::CRun run(package.Exe(), L"-u");
+  ASSERT_TRUE(run.Up());
+  // The run ends as the user ends it: Uninstall Cancel.
+  e2e::ClickOn(::GetDlgItem(e2e::Page(run.Main(), IDC_BTN_UNINSTALL_CANCEL), IDC_BTN_UNINSTALL_CANCEL));
+  DWORD code = 99;
+  EXPECT_TRUE(run.App().WaitForExit(e2e::kStepTimeout, &code));
+  EXPECT_EQ(code, 1602u);
   std::string log = ReadText(path);
-  app.Kill();
   EXPECT_EQ(log.find("the last run's log"), std::string::npos) << "replaced at each run";
   for (const std::string& line : {
            std::string("Application.exe 1.0.0.14, "),
@@ -49,6 +52,10 @@ TEST(RunLog, NamedAfterTheSetupTitleWithTheRunsStart) {
            std::string("run mode: uninstall (command line -u, no installation record)\r\n"),
        })
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  // Its last line says how the run ended.
+  const size_t last = log.rfind('\n', log.size() >= 2 ? log.size() - 2 : 0);
+  EXPECT_NE(log.find("run ended: ", last == std::string::npos ? 0 : last), std::string::npos) << log;
+  EXPECT_NE(log.find("(exit code 1602)\r\n", last == std::string::npos ? 0 : last), std::string::npos) << log;
   ::DeleteFileW(path.c_str());
 }
 
@@ -65,7 +72,8 @@ TEST(RunLog, ATemporaryFolderThatTakesNoFileChangesNothing) {
   HWND window = app.WaitForWindow(L"_Setup", kStartTimeout);
   ASSERT_TRUE(window) << "the run goes on without its log";
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup");
-  EXPECT_FALSE(app.WaitForExit(300));
+  EXPECT_TRUE(drive::WaitForPaint(window));
+  EXPECT_FALSE(app.WaitForExit(0));
   app.Kill();
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "E2eSupport.h"
 
@@ -103,6 +105,12 @@ TEST(Startup, StartsWithoutSkinSettingsOrLanguages) {
   EXPECT_EQ(e2e::WindowText(window), L"Morva_KorbiNet_Setup");
   EXPECT_EQ(e2e::WindowText(::GetDlgItem(window, IDC_LBL_TITLE)), L"Network Adapter");
   CheckAndSaveMainWindow(window, false, L"startup_bare");
+  // The log says what stood in for the missing files.
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::string log = drive::ReadFile(std::wstring(temp) + L"Morva_KorbiNet_Setup.log");
+  EXPECT_NE(log.find("Setting\\Setting.ini (not found: built-in defaults)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" (not found: English texts)\r\n"), std::string::npos) << log;
 }
 
 TEST(Startup, SecondStartEndsAtOnceWithoutAWindow) {
@@ -113,15 +121,23 @@ TEST(Startup, SecondStartEndsAtOnceWithoutAWindow) {
   ASSERT_TRUE(first.Start(package.Exe()));
   HWND window = first.WaitForWindow(L"_Setup", kStartTimeout);
   ASSERT_TRUE(window);
+  ASSERT_TRUE(drive::WaitForPaint(window));
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring logPath = std::wstring(temp) + L"Morva_KorbiNet_Setup.log";
+  const std::string firstLog = drive::ReadFile(logPath);
+  ASSERT_FALSE(firstLog.empty()) << "the first run writes its log";
 
   for (const wchar_t* arguments : {L"", L"/quiet", L"/passive -u"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(arguments)));
     e2e::CAppProcess second;
     ASSERT_TRUE(second.Start(package.Exe(), arguments));
     DWORD code = 99;
-    EXPECT_TRUE(second.WaitForExit(kStartTimeout, &code)) << "second instance still running";
+    bool showed = true;
+    EXPECT_TRUE(second.WatchUntilExit(kStartTimeout, &code, &showed)) << "second instance still running";
     EXPECT_EQ(code, 1618u) << "another copy runs";
-    EXPECT_EQ(e2e::FindProcessWindow(second.Pid(), L""), nullptr);
+    EXPECT_FALSE(showed) << "the second start showed a window";
+    EXPECT_TRUE(drive::ReadFile(logPath) == firstLog) << "the first run's log was touched";
   }
   // The first one is undisturbed.
   EXPECT_FALSE(first.WaitForExit(0));
@@ -156,8 +172,20 @@ TEST(Startup, DllsPlantedBesideTheProgramAreNotLoaded) {
   ::RegCloseKey(overrides);
   e2e::CAppProcess app;
   ASSERT_TRUE(app.Start(package.Exe()));
-  ASSERT_TRUE(app.WaitForWindow(L"_Setup", kStartTimeout));
+  HWND window = app.WaitForWindow(L"_Setup", kStartTimeout);
+  ASSERT_TRUE(window);
+  // The first paint draws the skin's images, which loads the image library: only then has the
+  // program looked for every library it uses here.
+  EXPECT_TRUE(drive::WaitForPaint(window));
+  std::vector<std::wstring> modules = drive::ModulesOf(app.Pid());
   app.Kill();
+  for (const wchar_t* name : planted) {
+    const std::wstring file = std::wstring(L"\\") + name;
+    const auto loaded = std::find_if(modules.begin(), modules.end(), [&](const std::wstring& path) {
+      return path.size() >= file.size() && ::lstrcmpiW(path.c_str() + path.size() - file.size(), file.c_str()) == 0;
+    });
+    EXPECT_TRUE(loaded != modules.end()) << "the program did not load " << drive::Utf8(name) << " at all";
+  }
   ::RegDeleteKeyW(HKEY_CURRENT_USER, kOverrides);
   ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Application.exe");
   for (const wchar_t* name : planted)

@@ -331,6 +331,35 @@ TEST(PackageCheck, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(findings.ExitCode(), 0) << Narrow(Listing(findings));
 }
 
+// The checker as a vendor runs it: its exit code says clean (0), warnings only (1) or errors (2),
+// and a folder that is not there is an error.
+TEST(PackageCheck, ExitCodeOfTheProgram) {
+  const struct {
+    const char* name;
+    Change change;  // null: the package as it is
+    bool missing;   // the folder is not there at all
+    DWORD code;
+  } cases[] = {
+      {"clean", nullptr, false, 0},
+      {"warnings only", EditUtf16(kSettings, L"register_company=", L"register_compnay="), false, 1},
+      {"errors", Remove(kHwid), false, 2},
+      {"a folder that is not there", nullptr, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScratchPackage package;
+    if (c.change) c.change(package.Root());
+    // Without its last backslash, which would escape the closing quote.
+    const std::wstring root = package.Root().substr(0, package.Root().size() - 1);
+    const std::wstring folder = c.missing ? root + L"\\nowhere" : root;
+    drive::CProcess checker;
+    ASSERT_TRUE(checker.Start(drive::FromUnixPath(PACKAGE_CHECK_EXE), L"\"" + folder + L"\""));
+    DWORD code = 99;
+    ASSERT_TRUE(checker.WaitForExit(60000, &code)) << "the checker did not end";
+    EXPECT_EQ(code, c.code);
+  }
+}
+
 // The preview measures each text in its control's own font: a larger label font makes the
 // English labels of the install options page too wide, and each screen lands in a file.
 TEST(PackagePreview, TextsWiderThanTheirControlsAreReported) {

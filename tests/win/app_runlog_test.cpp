@@ -73,6 +73,12 @@ TEST_F(RunLogFile, TheEndIsTheLastLineEvenOfAFullLog) {
   const std::string log = drivertest::ReadText(path);
   const std::string last = "run ended: installation finished (exit code 0)\r\n";
   ASSERT_GE(log.size(), last.size());
+  // Where it stopped, a line says so, once.
+  const std::string full = " log full: the rest of this run is left out\r\n";
+  const size_t at = log.find(full);
+  EXPECT_NE(at, std::string::npos) << "no line saying the log is full";
+  EXPECT_EQ(log.find(full, at + 1), std::string::npos) << "said twice";
+  EXPECT_GT(at, 511u * 1024u) << "stopped well before its bound";
   EXPECT_EQ(log.compare(log.size() - last.size(), last.size(), last), 0) << log.substr(log.size() - 300);
   EXPECT_LT(log.size(), 512u * 1024u + 200u) << "the bound holds but for that line";
 }

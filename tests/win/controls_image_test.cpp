@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/ImagePng.h"
+#include "controls/WindowDpi.h"
 #include "controls_support.h"
 #include "framework/Handles.h"
 
@@ -138,3 +139,40 @@ TEST(ImagePng, ImageWithoutAlphaIsCopied) {
 }
 
 }  // namespace
+
+// Which skin file is drawn at a scale: the variant folders beside the 100 % file, named by
+// their percentage, may each hold only some of the files; a folder with any other name is no
+// variant; at 100 % the 100 % file is drawn whatever the folders hold.
+TEST(SkinVariants, ChosenFromTheFoldersThatHoldTheFile) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring skin = std::wstring(temp) + L"skin_variants_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  for (const wchar_t* folder : {L"", L"150", L"200", L"100", L"large", L"125x"})
+    ASSERT_TRUE(::CreateDirectoryW((skin + folder).c_str(), nullptr));
+  for (const wchar_t* file : {L"a.png", L"b.png", L"c.png", L"150\\a.png", L"200\\b.png", L"100\\c.png", L"large\\a.png",
+                              L"large\\b.png", L"125x\\c.png"})
+    ASSERT_TRUE(drive::WriteFile(skin + file, "x"));
+  const struct {
+    const wchar_t* file;
+    int dpi;
+    const wchar_t* drawn;  // relative to the skin folder
+    int madeFor;
+  } cases[] = {
+      {L"a.png", 144, L"150\\a.png", 150},
+      {L"a.png", 120, L"150\\a.png", 150},  // the closest at or above
+      {L"a.png", 192, L"150\\a.png", 150},  // 200 lacks it: the largest below
+      {L"b.png", 144, L"200\\b.png", 200},  // 150 lacks it
+      {L"b.png", 288, L"200\\b.png", 200},  // "large" is no scale
+      {L"c.png", 120, L"c.png", 100},       // only "100" and "125x" hold it: the file itself
+      {L"c.png", 192, L"c.png", 100},
+      {L"a.png", 96, L"a.png", 100},  // at 100 % nothing but the 100 % file
+      {L"b.png", 96, L"b.png", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << drive::Utf8(c.file) << " at " << c.dpi << " DPI");
+    int madeFor = 0;
+    EXPECT_EQ(drive::Utf8(SkinFileForDpi(skin + c.file, c.dpi, &madeFor)), drive::Utf8(skin + c.drawn));
+    EXPECT_EQ(madeFor, c.madeFor);
+  }
+  EXPECT_TRUE(drive::DeleteTree(skin.substr(0, skin.size() - 1)));
+}

@@ -14,6 +14,7 @@
 #include "app/ApplicationApp.h"
 #include "controls/WindowDpi.h"
 #include "driver/ApplicationDlg.h"
+#include "Driving.h"
 
 namespace {
 
@@ -34,6 +35,18 @@ void Pump(DWORD milliseconds) {
     }
     ::Sleep(10);
   } while (::GetTickCount() - start < milliseconds);
+}
+
+// Runs this thread's messages until none is posted and nothing in `window`'s tree is left to
+// paint: what is read of the windows afterwards has been drawn.
+void PumpUntilPainted(HWND window) {
+  const DWORD start = ::GetTickCount();
+  do {
+    Pump(0);
+    if (!HIWORD(::GetQueueStatus(QS_POSTMESSAGE | QS_PAINT)) && drive::Painted(window)) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  } while (::GetTickCount() - start < 5000);
+  ADD_FAILURE() << "not painted within 5 s";
 }
 
 RECT RectIn(HWND parent, HWND child) {
@@ -95,7 +108,7 @@ RECT SendDpiChange(HWND window, int from, int to) {
   RECT suggested{rect.left, rect.top, rect.left + ::MulDiv(Width(rect), to, from),
                  rect.top + ::MulDiv(Height(rect), to, from)};
   ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
-  Pump(400);
+  PumpUntilPainted(window);
   return suggested;
 }
 
@@ -213,7 +226,7 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
       HWND box = install ? dlg.m_pSelectDlg->m_chkAgree.m_hWnd : nullptr;
       if (box) ::SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
       ::SetFocus(image);
-      Pump(300);
+      PumpUntilPainted(dlg.m_hWnd);
 
       const int dpi = WindowDpi(dlg.m_hWnd);
       const int to = dpi * 3 / 2;

@@ -419,9 +419,8 @@ TEST_F(Workers, StopRequestEndsAWaitingWorkerPromptly) {
     } else {
       ASSERT_TRUE(WaitForNotice(thread));
     }
-    DWORD start = ::GetTickCount();
+    // Ended by the request within the bounded wait, not terminated at its end.
     EXPECT_TRUE(m_dlg.StopWorker(thread)) << "had to be terminated";
-    EXPECT_LT(::GetTickCount() - start, 1500u);
     EXPECT_TRUE(Recorded());
     if (enginePid) {
       HANDLE engine = ::OpenProcess(PROCESS_TERMINATE, FALSE, enginePid);

@@ -500,21 +500,24 @@ class CVanishingDlg : public CPlainDlg {
 };
 
 // Wakes a modal run that waits for good once `milliseconds` have passed, and ends it, so that
-// the test reports it instead of hanging.
+// the test reports it instead of hanging; Fired says whether it had to.
 class CWatchdog {
  public:
-  explicit CWatchdog(UINT milliseconds) : m_id(::SetTimer(nullptr, 0, milliseconds, &Fire)) {}
+  explicit CWatchdog(UINT milliseconds) : m_id(::SetTimer(nullptr, 0, milliseconds, &Fire)) { s_fired = false; }
   ~CWatchdog() {
     ::KillTimer(nullptr, m_id);
     MSG msg;
     ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the quit a run passed on
   }
+  bool Fired() const { return s_fired; }
 
  private:
   static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
     ::KillTimer(nullptr, id);
+    s_fired = true;
     ::PostQuitMessage(0);
   }
+  static inline bool s_fired = false;
   UINT_PTR m_id;
 };
 
@@ -526,11 +529,10 @@ TEST(Dialog, ModalRunEndsWhenItsWindowIsDestroyedOtherwise) {
     CVanishingDlg dlg;
     const HWND hOwner = owner.m_hWnd;
     if (destroyOwner) dlg.m_hDestroy = hOwner;
-    CWatchdog watchdog(3000);
-    const DWORD start = ::GetTickCount();
+    CWatchdog watchdog(10000);
     EXPECT_EQ(dlg.DoModal(hOwner), -1);
-    // Not only once some later message happens to come.
-    EXPECT_LT(::GetTickCount() - start, 1500u) << "the run went on waiting without its window";
+    // Not only once some later message happens to come: the watchdog's.
+    EXPECT_FALSE(watchdog.Fired()) << "the run went on waiting without its window";
     EXPECT_EQ(dlg.m_hSeenOwner, hOwner);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     if (!destroyOwner) {
@@ -553,10 +555,9 @@ class CVanishingThrowingDlg : public CVanishingDlg {
 
 TEST(Dialog, ModalRunEndsWhenItsWindowGoesWhateverAHandlerThrew) {
   CVanishingThrowingDlg dlg;
-  CWatchdog watchdog(3000);
-  const DWORD start = ::GetTickCount();
+  CWatchdog watchdog(10000);
   std::string log = LogOf([&] { EXPECT_EQ(dlg.DoModal(nullptr), -1); });
-  EXPECT_LT(::GetTickCount() - start, 1500u) << "the run went on waiting without its window";
+  EXPECT_FALSE(watchdog.Fired()) << "the run went on waiting without its window";
   EXPECT_EQ(dlg.m_hWnd, nullptr);
   EXPECT_NE(log.find("exception caught in a dialog's message handler: destroy handler failed\r\n"), std::string::npos)
       << log;

@@ -156,26 +156,35 @@ DWORD WINAPI Checker(void* which) {
   }
 }
 
-bool CheckerGetsThrough(int i) {
+// Whether checker `i` got through within `milliseconds`; one that did not may only be slow.
+bool CheckerGetsThrough(int i, DWORD milliseconds) {
   ::SetEvent(g_checkGo[i]);
-  return ::WaitForSingleObject(g_checkDone[i], 100) == WAIT_OBJECT_0;
+  return ::WaitForSingleObject(g_checkDone[i], milliseconds) == WAIT_OBJECT_0;
 }
 
-// Leaves the worker suspended inside the log's lock and outside the heap's.
-void CatchWorkerInTheLog(HANDLE worker) {
+// Leaves the worker suspended inside the log's lock and outside the heap's; false when it was
+// never caught there.
+bool CatchWorkerInTheLog(HANDLE worker) {
   for (int attempt = 0; attempt < 2000; ++attempt) {
     ::SuspendThread(worker);
     // The suspension may take effect later; reading the thread's context waits for it.
     CONTEXT context{};
     context.ContextFlags = CONTEXT_CONTROL;
     ::GetThreadContext(worker, &context);
-    const bool heapFree = CheckerGetsThrough(0);
-    if (heapFree && !CheckerGetsThrough(1)) return;  // held: stays suspended
+    // A slow heap checker only costs another attempt; a slow log checker would pass for a
+    // worker held in the log's lock, so it gets the time a busy machine needs.
+    const bool heapFree = CheckerGetsThrough(0, 100);
+    if (heapFree && !CheckerGetsThrough(1, 3000)) return true;  // held: stays suspended
     ::ResumeThread(worker);
     // A checker that waited gets through now that the worker runs again.
     if (!heapFree) ::WaitForSingleObject(g_checkDone[0], INFINITE);
   }
+  return false;
 }
+
+// The child's exit code when the worker could not be caught inside the log's lock: the case
+// was not made, and the parent says so rather than passing.
+constexpr UINT kWorkerNotCaught = 77;
 
 void CALLBACK Close(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
@@ -199,7 +208,7 @@ TEST(MainWindowChild, DISABLED_WorkerHeldInTheLogsLock) {
     dlg.m_hInstallThread = fw::StartThread(&LogWithoutEnd, nullptr);
     ::SetTimer(nullptr, 0, 300, &Close);
     dlg.DoModal();
-    CatchWorkerInTheLog(dlg.m_hInstallThread.Get());
+    if (!CatchWorkerInTheLog(dlg.m_hInstallThread.Get())) ::TerminateProcess(::GetCurrentProcess(), kWorkerNotCaught);
   }
   ADD_FAILURE() << "the process went on after the worker was terminated";
 }
@@ -217,6 +226,7 @@ TEST(MainWindow, ClosesAndEndsWithAWorkerTerminatedInsideTheLogsLock) {
   const DWORD code = drivertest::ExitCodeAfter(child, 20000);
   if (code == STILL_ACTIVE) ::TerminateProcess(child, 1);
   ::CloseHandle(child);
+  ASSERT_NE(code, kWorkerNotCaught) << "the worker was never caught inside the log's lock: the case was not made";
   // Ended by itself, with the run's code so far: nothing was installed, the user left.
   EXPECT_EQ(code, 1602u) << "the process did not end by itself";
   const std::string log = drivertest::ReadText(folder + L"held.log");

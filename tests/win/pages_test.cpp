@@ -43,6 +43,27 @@ std::wstring Text(HWND hWnd) {
   return text;
 }
 
+std::wstring RichText(HWND edit) {
+  int length = ::GetWindowTextLengthW(edit);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int got = ::GetWindowTextW(edit, &text[0], length + 1);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+// A UTF-16 file's text as it is, up to its first zero.
+std::wstring Utf16File(const std::wstring& path) {
+  std::wstring text;
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  wchar_t buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got >= sizeof(wchar_t))
+    text.append(buffer, got / sizeof(wchar_t));
+  ::CloseHandle(file);
+  return text.substr(0, text.find(L'\0'));
+}
+
 std::wstring ClassOf(HWND hWnd) {
   wchar_t name[64] = {};
   ::GetClassNameW(hWnd, name, 64);
@@ -262,7 +283,9 @@ void CheckTemplate(const CTemplateCase& c) {
       EXPECT_EQ(got.right, want.right);
       EXPECT_EQ(got.bottom, want.bottom);
     }
-    EXPECT_EQ(Text(control), row.text);
+    if (row.text) {  // null: a text of its own, checked by the case
+      EXPECT_EQ(Text(control), row.text);
+    }
     EXPECT_EQ(ClassOf(control), row.className);
   }
 }
@@ -321,14 +344,12 @@ TEST_F(PagesTest, TemplatesHoldTheirControls) {
   };
   for (const CTemplateCase& c : cases) {
     if (c.dlg == &licence) {
-      // The licence box holds the licence, not a template text: compare the rest.
-      CTemplateCase withoutText = c;
-      withoutText.controls.back().text = L"";
-      ::SetWindowTextW(::GetDlgItem(licence.m_hWnd, 1023), L"");
-      CheckTemplate(withoutText);
-    } else {
-      CheckTemplate(c);
+      // The licence box holds the licence file's text as it is, not a template text.
+      const std::wstring shown = RichText(::GetDlgItem(licence.m_hWnd, 1023));
+      EXPECT_GT(shown.size(), 100u);
+      EXPECT_TRUE(shown == Utf16File(theApp.m_strLicenseFile)) << "the licence box does not show the licence file";
     }
+    CheckTemplate(c);
   }
   // Kinds beyond the class: the animation is a black rectangle, the agreement box an automatic
   // check box, the status texts and questions centred, the licence box multi-line.
@@ -686,13 +707,6 @@ std::string Utf16(const std::wstring& text) {
   return bytes;
 }
 
-std::wstring RichText(HWND edit) {
-  int length = ::GetWindowTextLengthW(edit);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  int got = ::GetWindowTextW(edit, &text[0], length + 1);
-  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return text;
-}
 
 TEST_F(PagesTest, LicenceShownAsRawUtf16) {
   CTempDir dir;

@@ -95,22 +95,26 @@ std::wstring ShownTexts(HWND window) {
   return texts;
 }
 
-void ClickOn(HWND window) {
+bool ClickOn(HWND window, const Expected& expected, DWORD milliseconds) {
   PressOn(window);
-  ::Sleep(60);
   ReleaseButton();
-  ::Sleep(150);
+  return Settle(window, milliseconds) && (!expected || WaitFor(expected, milliseconds, 5));
 }
 
 void PressOn(HWND window) {
+  // Where the user sees it: a prompt just shown may still be placed and laid out before its
+  // first paint.
+  const HWND root = ::GetAncestor(window, GA_ROOT);
+  if (Visible(root)) WaitFor([&] { return Painted(root); }, 5000, 5);
   RECT rect{};
   ::GetWindowRect(window, &rect);
+  // The system queues the move to the new position before the press that follows.
   ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  ::Sleep(60);
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   ::SendInput(1, &input, sizeof(INPUT));
+  Settle(window);
 }
 
 void ReleaseButton() {
@@ -120,7 +124,9 @@ void ReleaseButton() {
   ::SendInput(1, &input, sizeof(INPUT));
 }
 
-void PressKey(WORD vk, bool shift) {
+bool PressKey(WORD vk, bool shift, const Expected& expected, DWORD milliseconds) {
+  // Keys go to the focus of the foreground window's thread.
+  const HWND target = ::GetForegroundWindow();
   std::vector<INPUT> inputs;
   auto add = [&](WORD key, DWORD flags) {
     INPUT input{};
@@ -134,7 +140,7 @@ void PressKey(WORD vk, bool shift) {
   add(vk, KEYEVENTF_KEYUP);
   if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  ::Sleep(150);
+  return Settle(target, milliseconds) && (!expected || WaitFor(expected, milliseconds, 5));
 }
 
 void Pump(DWORD milliseconds) {
@@ -177,6 +183,15 @@ bool WaitForPaint(HWND main, DWORD milliseconds) {
   // at least every 50 ms: past that, and painted still, the screen shows it.
   ::Sleep(60);
   return WaitFor([&] { return Painted(main); }, milliseconds);
+}
+
+bool Settle(HWND window, DWORD milliseconds) {
+  const HWND root = ::GetAncestor(window, GA_ROOT);
+  if (!Visible(root)) return true;
+  // Painting comes after posted messages and input in a thread's queue: this repaint is painted
+  // only once the thread has taken what was queued before it.
+  ::RedrawWindow(root, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  return WaitFor([&] { return !Visible(root) || Painted(root); }, milliseconds, 5);
 }
 
 }  // namespace drive

@@ -52,6 +52,9 @@ class CProcess {
   // none came in time or the process ended.
   HWND WaitForWindow(const wchar_t* suffix, DWORD milliseconds) const;
   bool WaitForExit(DWORD milliseconds, DWORD* exitCode = nullptr) const;
+  // WaitForExit that looks for a visible top-level window of the process every `every` ms as
+  // long as it runs; `showedWindow` tells whether one was seen.
+  bool WatchUntilExit(DWORD milliseconds, DWORD* exitCode, bool* showedWindow, DWORD every = 1) const;
   void Kill();
   DWORD Pid() const { return m_pid; }
   HANDLE Handle() const { return m_process.Get(); }
@@ -65,6 +68,8 @@ class CProcess {
 
 // The ids of the running processes whose executable is named `name` (any case).
 std::vector<DWORD> ProcessesNamed(const std::wstring& name);
+// The full paths of the modules loaded in process `pid`.
+std::vector<std::wstring> ModulesOf(DWORD pid);
 // The ids of the threads of process `pid`.
 std::vector<DWORD> ThreadsOf(DWORD pid);
 // Ends every process named `name` and waits for each to be gone.
@@ -93,14 +98,31 @@ HWND ShownPage(HWND main);
 // The texts of the visible controls of `window`, quoted, in their order, with " | " between.
 std::wstring ShownTexts(HWND window);
 
-// A press and release of the left button over the middle of the window, as the user does it.
-void ClickOn(HWND window);
+// Input reaches the program through the system's input queue: SendInput returns once the input
+// is queued for the window's thread, not once that thread has taken it. Settle asks the
+// top-level window of `window` for a repaint and waits until it has been painted and a message
+// sent to it has come back: a thread paints only when no input is queued for it any more, so by
+// then it has taken and handled all input queued before (or entered the message loop of a
+// prompt the input opened). True at once when that window is gone or hidden: the input closed
+// it. False when the thread did not get there within `milliseconds`.
+bool Settle(HWND window, DWORD milliseconds = 5000);
+
+// What a caller expects of an input: a condition waited for, with a limit, once it has settled.
+using Expected = std::function<bool()>;
+
+// A press and release of the left button over the middle of the window, as the user does it;
+// it returns once the window's thread has taken each half (Settle) and `expected` (if any)
+// holds. False when either did not come within `milliseconds`.
+bool ClickOn(HWND window, const Expected& expected = nullptr, DWORD milliseconds = 5000);
 // The two halves of that click, for timing what the release sets off: the pointer over the
-// middle of the window and the left button pressed; then the left button released.
+// middle of the window once its top-level window is painted, and the left button pressed,
+// taken by the window's thread; then the left button released, not waited for.
 void PressOn(HWND window);
 void ReleaseButton();
-// A key press and release, with Shift held when `shift`.
-void PressKey(WORD vk, bool shift = false);
+// A key press and release, with Shift held when `shift`, for the foreground window; it returns
+// once that window's thread has taken them (Settle) and `expected` (if any) holds. False when
+// either did not come within `milliseconds`.
+bool PressKey(WORD vk, bool shift = false, const Expected& expected = nullptr, DWORD milliseconds = 5000);
 // The user clicks `link` of the main window `main` of process `pid` and chooses `folder` in the
 // folder browser it opens, then OK. Empty when that went as meant; otherwise what did not.
 std::string ChooseFolder(DWORD pid, HWND main, HWND link, const std::wstring& folder);

@@ -38,6 +38,16 @@ bool CProcess::WaitForExit(DWORD milliseconds, DWORD* exitCode) const {
   return true;
 }
 
+bool CProcess::WatchUntilExit(DWORD milliseconds, DWORD* exitCode, bool* showedWindow, DWORD every) const {
+  *showedWindow = false;
+  const DWORD start = ::GetTickCount();
+  do {
+    if (FindProcessWindow(m_pid, nullptr)) *showedWindow = true;
+    if (WaitForExit(every, exitCode)) return true;
+  } while (::GetTickCount() - start < milliseconds);
+  return false;
+}
+
 void CProcess::Kill() {
   if (!m_process) return;
   if (::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
@@ -71,6 +81,17 @@ std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
                                    [&](const PROCESSENTRY32W& entry) -> DWORD {
                                      return ::lstrcmpiW(entry.szExeFile, name.c_str()) == 0 ? entry.th32ProcessID : 0;
                                    });
+}
+
+std::vector<std::wstring> ModulesOf(DWORD pid) {
+  std::vector<std::wstring> paths;
+  fw::CFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
+  if (!snapshot) return paths;
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Module32FirstW(snapshot.Get(), &entry); more; more = ::Module32NextW(snapshot.Get(), &entry))
+    paths.push_back(entry.szExePath);
+  return paths;
 }
 
 std::vector<DWORD> ThreadsOf(DWORD pid) {
