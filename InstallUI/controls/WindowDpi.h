@@ -33,6 +33,7 @@ inline int ScaleForWindow(HWND window, int figure) { return ScaleToDpi(figure, W
 // the file itself (100).
 std::wstring SkinFileForDpi(const std::wstring& path, int dpi, int* madeFor);
 
-// Loads the PNG `path` premultiplied, at the size it takes at `dpi`: its variant for that scale
-// as it is, or the nearest variant resampled. At 96 DPI the file itself, as drawn always.
+// Loads the PNG `path` premultiplied, at the size it takes at `dpi` (ImageSizeAtDpi): its
+// variant for that scale as it is when it has that size, else the nearest variant resampled.
+// At 96 DPI the file itself, as drawn always.
 bool LoadPngForDpi(CImagePng& image, const std::wstring& path, int dpi);
