@@ -233,6 +233,23 @@ void CTDialog::LayOutChildren(int dpi) {
   m_nLaidOutDpi = dpi;
 }
 
+SIZE CTDialog::WindowSizeAt(int dpi) {
+  NoteLayout();
+  RECT window{}, client{};
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int frameX = (window.right - window.left) - client.right, frameY = (window.bottom - window.top) - client.bottom;
+  return SIZE{ScaleToDpi(m_client96.cx, dpi) + frameX, ScaleToDpi(m_client96.cy, dpi) + frameY};
+}
+
+LRESULT CTDialog::OnGetDpiScaledSize(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+  auto* size = reinterpret_cast<SIZE*>(lParam);
+  const int dpi = LOWORD(wParam);
+  if (!size || dpi <= 0) return FALSE;
+  *size = WindowSizeAt(dpi);
+  return TRUE;
+}
+
 void CTDialog::FollowDpi(int dpi, const RECT* suggested) {
   if (!m_hWnd || dpi <= 0) return;
   RECT window{};
@@ -244,12 +261,8 @@ void CTDialog::FollowDpi(int dpi, const RECT* suggested) {
   }
   if (::GetAncestor(m_hWnd, GA_ROOT) == m_hWnd) NoteWindowDpi(m_hWnd, dpi);
 
-  NoteLayout();
-  RECT client{};
-  GetClientRect(&client);
-  const int frameX = (window.right - window.left) - client.right, frameY = (window.bottom - window.top) - client.bottom;
-  SetWindowPos(nullptr, corner.x, corner.y, ScaleToDpi(m_client96.cx, dpi) + frameX,
-               ScaleToDpi(m_client96.cy, dpi) + frameY, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  const SIZE size = WindowSizeAt(dpi);
+  SetWindowPos(nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   LayOutChildren(dpi);
   if (!m_strBackPath.empty()) LoadBackground(m_strBackPath);
   // Every window inside hears of it once its parent has been laid out (parents come first).

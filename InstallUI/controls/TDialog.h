@@ -51,6 +51,7 @@ class CTDialog : public fw::CDialog {
     MESSAGE_HANDLER(WM_DESTROY, OnDestroyWindow)
     MESSAGE_HANDLER(WM_DPICHANGED, OnDpiChanged)
     MESSAGE_HANDLER(WM_DPICHANGED_AFTERPARENT, OnDpiChangedAfterParent)
+    MESSAGE_HANDLER(WM_GETDPISCALEDSIZE, OnGetDpiScaledSize)
     CHAIN_MSG_MAP(fw::CDialog)
   END_MSG_MAP()
 
@@ -69,6 +70,11 @@ class CTDialog : public fw::CDialog {
   LRESULT OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& bHandled);
   LRESULT OnDestroyWindow(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
+  // The system asks for the window's size at a new DPI before it suggests a rectangle: the size
+  // FollowDpi gives it.
+  LRESULT OnGetDpiScaledSize(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
+  // The window's size at `dpi`: its client area's 96-DPI size there, with its frame.
+  SIZE WindowSizeAt(int dpi);
   // A page inside a window that changed DPI: its children, background and own adjustments
   // follow, once for each DPI (the system sends the notice too, where it drives the change).
   LRESULT OnDpiChangedAfterParent(UINT, WPARAM, LPARAM, BOOL& bHandled);

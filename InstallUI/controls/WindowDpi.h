@@ -13,6 +13,9 @@ class CImagePng;
 #ifndef WM_DPICHANGED_AFTERPARENT
 #define WM_DPICHANGED_AFTERPARENT 0x02E3
 #endif
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 // The DPI of the screen the system reports to the whole program.
 int SystemDpi();

@@ -237,6 +237,8 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
         ::SetFocus(focus0);
       }
 
+      SIZE asked{Width(window0), Height(window0)};
+      EXPECT_TRUE(::SendMessageW(dlg.m_hWnd, WM_GETDPISCALEDSIZE, to, reinterpret_cast<LPARAM>(&asked)));
       const RECT suggested = SendDpiChange(dlg.m_hWnd, dpi, to);
       EXPECT_EQ(WindowDpi(dlg.m_hWnd), to);
       EXPECT_EQ(WindowDpi(image), to) << "the controls of the pages answer the window's DPI";
@@ -246,6 +248,8 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
       EXPECT_EQ(window1.top, suggested.top);
       EXPECT_EQ(Width(window1), ScaleToDpi(UnscaleFromDpi(Width(window0), dpi), to)) << "its size is the window's own";
       EXPECT_EQ(Height(window1), ScaleToDpi(UnscaleFromDpi(Height(window0), dpi), to));
+      EXPECT_EQ(asked.cx, Width(window1)) << "the size the system was told beforehand";
+      EXPECT_EQ(asked.cy, Height(window1));
       const RECT page1 = RectIn(dlg.m_hWnd, page->m_hWnd);
       EXPECT_EQ(page1.left, ScaleToDpi(1, to)) << "the page origin follows";
       EXPECT_EQ(page1.top, ScaleToDpi(38, to));
