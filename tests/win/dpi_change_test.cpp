@@ -1,7 +1,8 @@
 // A move of the main window to a monitor of another DPI, as the system reports it: WM_DPICHANGED
 // with the new DPI and the suggested rectangle, sent to the real window on each page. Sizes,
 // fonts and images follow the new DPI; the page, its state, the focus and a running animation
-// stay; and back at the first DPI every size is what it was.
+// stay; and back at the first DPI every size is what it was. Several moves in a row leave every
+// control with a live font, and images the size of their controls at any DPI.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -376,6 +377,18 @@ TEST_F(DpiChange, FontsStayLiveThroughChangesInARow) {
         const std::string step = std::to_string(from) + " to " + std::to_string(to) + " DPI";
         SendDpiChange(dlg.m_hWnd, from, to, [&] { ExpectLiveFonts(dlg.m_hWnd, (step + ", before a paint").c_str()); });
         ExpectLiveFonts(dlg.m_hWnd, (step + ", painted").c_str());
+        // Where the system drives the change it tells every child window too, after the window
+        // has followed: nothing is made again.
+        CTPageDialog* page = mode == RUN_MODE_INSTALL ? static_cast<CTPageDialog*>(dlg.m_pSelectDlg.get())
+                                                      : dlg.m_pUninstallSelectDlg.get();
+        const HBITMAP background = page->m_bmpBack.Get();
+        const RECT pageRect = RectIn(dlg.m_hWnd, page->m_hWnd);
+        const HFONT labelFont = dlg.m_pUninstallSelectDlg->m_lblQuestion.m_pFont.Get();
+        for (HWND child : Inside(dlg.m_hWnd)) ::SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
+        EXPECT_EQ(page->m_bmpBack.Get(), background) << step << ": the system's notice is followed once only";
+        const RECT pageAfter = RectIn(dlg.m_hWnd, page->m_hWnd);
+        EXPECT_TRUE(::EqualRect(&pageAfter, &pageRect));
+        EXPECT_EQ(dlg.m_pUninstallSelectDlg->m_lblQuestion.m_pFont.Get(), labelFont);
         if (mode == RUN_MODE_UNINSTALL) {
           const CTStatic& question = dlg.m_pUninstallSelectDlg->m_lblQuestion;
           EXPECT_EQ(question.m_nFontDpi, to) << step;
