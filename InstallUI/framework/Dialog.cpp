@@ -174,6 +174,11 @@ void CDialog::DDX_Control(int id, CWnd& control) {
   control.SubclassDlgItem(static_cast<UINT>(id), m_hWnd);
 }
 
+namespace {
+
+// Turns the dialog manager's own handling of a change of DPI off for `dialog` and its controls:
+// on Windows 10 1703 and later it would resize the dialog and re-font and move its controls on
+// top of the program's own scaling.
 void TurnOffSystemDpiScaling(HWND dialog) {
   // Windows 10 1703 and later; absent before and under Wine, where the dialog manager does not
   // scale dialogs of its own anyway.
@@ -193,6 +198,8 @@ void TurnOffSystemDpiScaling(HWND dialog) {
   for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
     controlBehavior(child, kControlsKeepFontAndPlace, kControlsKeepFontAndPlace);
 }
+
+}  // namespace
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_INITDIALOG) {

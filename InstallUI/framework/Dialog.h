@@ -9,12 +9,6 @@
 
 namespace fw {
 
-// Turns the dialog manager's own handling of a change of DPI off for `dialog` and its controls
-// (on Windows 10 1703 and later, where it would resize the dialog and re-font and move its
-// controls on top of the program's own scaling); does nothing where the system has no such
-// handling. Every dialog of the framework gets it when it is made.
-void TurnOffSystemDpiScaling(HWND dialog);
-
 class CDialog : public CWnd {
  public:
   explicit CDialog(UINT idTemplate) : m_nIdTemplate(idTemplate) {}

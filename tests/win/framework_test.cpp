@@ -487,6 +487,25 @@ class CPlainDlg : public fw::CDialog {
   }
 };
 
+// Where the system has a DPI handling of its own for dialogs (Windows 10 1703 and later), it is
+// off for every dialog of the framework and its controls; elsewhere (and under Wine) there is
+// nothing to look at.
+TEST(Dialog, SystemDpiScalingIsOff) {
+  using GetBehaviorFn = int(WINAPI*)(HWND);
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  const auto dialogBehavior = reinterpret_cast<GetBehaviorFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetDialogDpiChangeBehavior")));
+  const auto controlBehavior = reinterpret_cast<GetBehaviorFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetDialogControlDpiChangeBehavior")));
+  if (!dialogBehavior || !controlBehavior) GTEST_SKIP() << "no dialog DPI handling in this system";
+  CPlainDlg dlg;
+  ASSERT_TRUE(dlg.Create(nullptr));
+  EXPECT_EQ(dialogBehavior(dlg.m_hWnd) & 0x0001, 0x0001) << "DDC_DISABLE_ALL";
+  for (HWND child = ::GetWindow(dlg.m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    EXPECT_EQ(controlBehavior(child) & 0x0003, 0x0003) << "DCDC_DISABLE_FONT_UPDATE | DCDC_DISABLE_RELAYOUT";
+  dlg.DestroyWindow();
+}
+
 TEST(Dialog, ModelessBindsControlsAndReflectsNotifications) {
   CPlainDlg dlg;
   ASSERT_TRUE(dlg.Create(nullptr));
