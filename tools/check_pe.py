@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks the shipped program without running it: a 32-bit (or, with --machine x86_64, 64-bit)
-Windows GUI executable with DEP and ASLR on that imports only system DLLs and carries its
-manifest (administrator rights, common controls 6) and its version record. With --bundle, a
-bundle made by PackageCheck.exe --bundle: the same, with the package's icon and a version record
-that names its company and product. With --starter, the bundle's starter as built: the same
-without icon and version record, which the kit adds to each bundle.
+Windows GUI executable with DEP and ASLR on that imports only system DLLs, no function a Windows
+later than Vista brought (the program binds those at run time), and carries its manifest
+(administrator rights, common controls 6) and its version record. With --bundle, a bundle made by
+PackageCheck.exe --bundle: the same, with the package's icon and a version record that names its
+company and product. With --starter, the bundle's starter as built: the same without icon and
+version record, which the kit adds to each bundle.
 
 Usage: check_pe.py [--machine i386|x86_64] [--bundle|--starter] Application.exe
 Prints what it found and exits non-zero on the first property that does not hold."""
@@ -21,6 +22,48 @@ SYSTEM_DLLS = {
 }
 RT_VERSION, RT_MANIFEST, RT_GROUP_ICON = 16, 24, 14
 DYNAMIC_BASE, NX_COMPAT = 0x40, 0x100
+
+# The Windows whose functions the executable may import, and the system functions that came
+# after XP, by the version that brought them. A function of a later version than SUPPORTED must
+# be bound at run time, where the program can do without it.
+SUPPORTED = "Vista"
+ORDER = ["Vista", "7", "8", "8.1", "10"]
+INTRODUCED = {
+    "Vista": """GetTickCount64 GetThreadId InitializeSRWLock AcquireSRWLockExclusive AcquireSRWLockShared
+        ReleaseSRWLockExclusive ReleaseSRWLockShared InitializeConditionVariable SleepConditionVariableCS
+        SleepConditionVariableSRW WakeConditionVariable WakeAllConditionVariable InitOnceExecuteOnce
+        InitOnceBeginInitialize InitOnceComplete CreateEventExW CreateMutexExW CreateSemaphoreExW
+        QueryFullProcessImageNameW GetFileInformationByHandleEx SetFileInformationByHandle CancelIoEx
+        CompareStringEx LCIDToLocaleName LocaleNameToLCID GetLocaleInfoEx GetUserDefaultLocaleName
+        GetErrorMode GetFinalPathNameByHandleW CreateSymbolicLinkW Wow64RevertWow64FsRedirection
+        RegDeleteTreeW RegGetValueW RegSetKeyValueW RegDeleteKeyValueW RegCopyTreeW SetProcessDPIAware
+        IsProcessDPIAware ChangeWindowMessageFilter ShutdownBlockReasonCreate ShutdownBlockReasonDestroy
+        TaskDialog TaskDialogIndirect LoadIconWithScaleDown LoadIconMetric SHGetKnownFolderPath
+        SHCreateItemFromParsingName SHGetStockIconInfo BeginBufferedPaint EndBufferedPaint
+        BufferedPaintInit BufferedPaintUnInit""",
+    "7": """ChangeWindowMessageFilterEx SetDefaultDllDirectories AddDllDirectory RemoveDllDirectory
+        RegisterTouchWindow UnregisterTouchWindow GetTouchInputInfo CloseTouchInputHandle SetGestureConfig
+        GetGestureInfo CloseGestureInfoHandle TryAcquireSRWLockExclusive TryAcquireSRWLockShared
+        SetCurrentProcessExplicitAppUserModelID SHGetPropertyStoreForWindow PowerCreateRequest
+        PowerSetRequest PowerClearRequest GetCurrentProcessorNumberEx LoadPackagedLibrary
+        DisplayConfigGetDeviceInfo GetDisplayConfigBufferSizes QueryDisplayConfig SetDisplayConfig""",
+    "8": """CreateFile2 GetSystemTimePreciseAsFileTime SetCoalescableTimer GetPointerInfo GetPointerType
+        EnableMouseInPointer IsMouseInPointerEnabled GetCurrentPackageId GetCurrentPackageFullName
+        CreateFileMappingFromApp GetOverlappedResultEx GetCurrentThreadStackLimits WaitOnAddress
+        WakeByAddressSingle WakeByAddressAll SetThreadInformation GetThreadInformation
+        SetProcessInformation GetProcessInformation CopyFile2""",
+    "8.1": """SetProcessDpiAwareness GetProcessDpiAwareness GetDpiForMonitor GetScaleFactorForMonitor
+        LogicalToPhysicalPointForPerMonitorDPI PhysicalToLogicalPointForPerMonitorDPI""",
+    "10": """GetDpiForWindow GetDpiForSystem GetSystemDpiForProcess SetProcessDpiAwarenessContext
+        SetThreadDpiAwarenessContext GetThreadDpiAwarenessContext GetWindowDpiAwarenessContext
+        GetAwarenessFromDpiAwarenessContext GetDpiFromDpiAwarenessContext AreDpiAwarenessContextsEqual
+        IsValidDpiAwarenessContext AdjustWindowRectExForDpi SystemParametersInfoForDpi
+        GetSystemMetricsForDpi EnableNonClientDpiScaling SetDialogDpiChangeBehavior
+        GetDialogDpiChangeBehavior SetDialogControlDpiChangeBehavior GetDialogControlDpiChangeBehavior
+        SetThreadDpiHostingBehavior GetThreadDpiHostingBehavior GetWindowDpiHostingBehavior
+        OpenThemeDataForDpi SetThreadDescription GetThreadDescription""",
+}
+SINCE = {name: version for version, names in INTRODUCED.items() for name in names.split()}
 
 
 class PeError(Exception):
@@ -66,16 +109,28 @@ class Image:
         return self.data[start:self.data.index(b"\0", start)].decode("ascii")
 
     def imports(self):
+        """{dll name in lower case: [function names, "#<ordinal>" for those imported by ordinal]}"""
         rva = self.directories[1][0]
-        names = []
+        wide = self.magic == 0x20B
+        found = {}
         while rva:
             entry = self.offset(rva)
             lookup, _, _, name, first = struct.unpack_from("<IIIII", self.data, entry)
             if not (lookup or name or first):
                 break
-            names.append(self.cstring(name).lower())
+            functions = found.setdefault(self.cstring(name).lower(), [])
+            thunk = lookup or first
+            while True:
+                value = struct.unpack_from("<Q" if wide else "<I", self.data, self.offset(thunk))[0]
+                if not value:
+                    break
+                if value >> (63 if wide else 31):
+                    functions.append("#%d" % (value & 0xFFFF))
+                else:
+                    functions.append(self.cstring((value & 0x7FFFFFFF) + 2))
+                thunk += 8 if wide else 4
             rva += 20
-        return names
+        return found
 
     def resources(self, kind):
         """The data of every resource of one type, as bytes."""
@@ -139,6 +194,12 @@ def check(path, machine_name, kind="program"):
     foreign = sorted(set(imports) - SYSTEM_DLLS)
     require(not foreign, "imports system DLLs only: %s%s" % (
         ", ".join(sorted(set(imports))), "; not system: " + ", ".join(foreign) if foreign else ""))
+    functions = sorted({f for names in imports.values() for f in names})
+    needs = {f: SINCE[f] for f in functions if f in SINCE}
+    later = sorted(f for f, version in needs.items() if ORDER.index(version) > ORDER.index(SUPPORTED))
+    require(not later, "imports nothing newer than Windows %s (%s)%s" % (
+        SUPPORTED, ", ".join("%s: %s" % (f, v) for f, v in sorted(needs.items())) or "none after XP",
+        "; later: " + ", ".join("%s (%s)" % (f, needs[f]) for f in later) if later else ""))
     manifests = image.resources(RT_MANIFEST)
     manifest = manifests[0].decode("utf-8", "replace") if manifests else ""
     require('level="requireAdministrator"' in manifest, "manifest asks for administrator rights")

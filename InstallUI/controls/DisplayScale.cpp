@@ -12,6 +12,29 @@ int ScaleToDpi(int figure, int dpi) {
   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, scaled)));
 }
 
+namespace {
+
+// a * b / c rounded to the nearest, halves away from zero; c > 0.
+long long MulDivRounded(long long a, long long b, long long c) {
+  const long long product = a * b;
+  return product >= 0 ? (product + c / 2) / c : -((-product + c / 2) / c);
+}
+
+int Clamped(long long value) { return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value))); }
+
+}  // namespace
+
+int UnscaleFromDpi(int pixels, int dpi) {
+  if (dpi <= 0 || dpi == BASE_DPI) return pixels;
+  return Clamped(MulDivRounded(pixels, BASE_DPI, dpi));
+}
+
+int TemplateFigureAt96(int pixels, int units, int units96, int per) {
+  if (units <= 0 || units96 <= 0 || per <= 0) return pixels;
+  const long long dialogUnits = MulDivRounded(pixels, per, units);
+  return Clamped(MulDivRounded(dialogUnits, units96, per));
+}
+
 int ScalePercent(int dpi) { return ScaleToDpi(100, dpi); }
 
 int ChooseVariantPercent(const std::vector<int>& available, int percent) {
@@ -47,10 +70,9 @@ std::wstring VariantPath(const std::wstring& path, int percent) {
   return path.substr(0, name) + std::to_wstring(percent) + L"\\" + path.substr(name);
 }
 
-int VariantSizeAt(int size, int fromPercent, int toPercent) {
-  if (fromPercent <= 0 || fromPercent == toPercent) return std::max(1, size);
-  const long long scaled = (static_cast<long long>(size) * toPercent * 2 + fromPercent) / (2LL * fromPercent);
-  return static_cast<int>(std::max<long long>(1, std::min<long long>(INT_MAX, scaled)));
+int ImageSizeAtDpi(int size, int madeFor, int dpi) {
+  const long long at100 = madeFor > 0 ? MulDivRounded(size, 100, madeFor) : size;
+  return std::max(1, ScaleToDpi(Clamped(at100), dpi));
 }
 
 namespace {

@@ -10,8 +10,18 @@
 constexpr int BASE_DPI = 96;
 
 // `figure` (a 96-DPI figure) at `dpi`, rounded to the nearest pixel (halves away from zero).
-// A DPI of 0 or below counts as 96.
+// A DPI of 0 or below counts as 96. Every size and position the program draws at a DPI, of
+// windows and of images alike, is this one step from its 96-DPI figure.
 int ScaleToDpi(int figure, int dpi);
+
+// The 96-DPI figure that ScaleToDpi took to `pixels` at `dpi`: exact for any DPI of 96 or more
+// (there each 96-DPI figure gives a figure of its own); below 96 the nearest.
+int UnscaleFromDpi(int pixels, int dpi);
+
+// A figure of a dialog template the dialog manager placed at `pixels` with `units` pixels per
+// `per` dialog units (4 across, 8 down), as it places it with `units96` pixels per `per`: the
+// template's figure at 96 DPI.
+int TemplateFigureAt96(int pixels, int units, int units96, int per);
 
 // The scale of `dpi` in percent, rounded: 96 -> 100, 120 -> 125, 144 -> 150, 192 -> 200.
 int ScalePercent(int dpi);
@@ -30,8 +40,10 @@ int ScaleFolderPercent(const std::wstring& name);
 // "C:\pkg\Skin\btn_ok.png" at 150 -> "C:\pkg\Skin\150\btn_ok.png". At 100 the path itself.
 std::wstring VariantPath(const std::wstring& path, int percent);
 
-// The size a picture of `size` pixels made for `fromPercent` takes at `toPercent`, at least 1.
-int VariantSizeAt(int size, int fromPercent, int toPercent);
+// The size a picture of `size` pixels made for `madeFor` percent takes at `dpi`: its 100 % size
+// scaled to the DPI as every other figure is, so an image made for its control fills it at
+// any DPI. At least 1.
+int ImageSizeAtDpi(int size, int madeFor, int dpi);
 
 // Resamples premultiplied blue, green, red, alpha pixels (4 bytes each; rows top first, `pitch`
 // bytes apart) to another size with a Catmull-Rom filter, widened when shrinking so every

@@ -14,6 +14,7 @@ bool IsNt5x() {
 
 void CTDialog::OnCreate() {
   fw::CDialog::OnCreate();
+  m_nLaidOutDpi = WindowDpi(m_hWnd);
   if (IsNt5x()) SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
@@ -21,8 +22,11 @@ void CTDialog::OnFinalMessage() {
   m_bRegionReady = 0;
   m_nRegionWidth = m_nRegionHeight = m_nRegionRadius = -1;
   m_layout.clear();
-  m_nLayoutDpi = 0;
-  m_scaledFonts.clear();
+  m_bLayoutNoted = false;
+  m_nLaidOutDpi = 0;
+  m_hTemplateFont = nullptr;
+  m_nTemplateFontDpi = 0;
+  m_scaledFont.Reset();
   fw::CDialog::OnFinalMessage();
 }
 
@@ -120,6 +124,7 @@ bool BaseUnits(HFONT font, SIZE* units) {
 
 void CTDialog::FitTemplateToDpi() {
   const int dpi = WindowDpi(m_hWnd);
+  m_nLaidOutDpi = dpi;
   if (dpi == BASE_DPI) return;
   // What the template makes at this DPI, and what it makes at 96 DPI: the dialog's font at its
   // 96-DPI height measured the way the dialog manager measures it.
@@ -134,12 +139,10 @@ void CTDialog::FitTemplateToDpi() {
   fw::CFont font96(::CreateFontIndirectW(&logFont));
   SIZE units96{};
   if (!font96 || !BaseUnits(font96.Get(), &units96)) return;
-  // Wanted: the 96-DPI pixels times dpi / 96.
-  const int fromX = unit.right * BASE_DPI, fromY = unit.bottom * BASE_DPI;
-  const int toX = units96.cx * dpi, toY = units96.cy * dpi;
-  if (fromX == toX && fromY == toY) return;
-  auto x = [&](LONG v) { return ::MulDiv(v, toX, fromX); };
-  auto y = [&](LONG v) { return ::MulDiv(v, toY, fromY); };
+  // The dialog manager places each figure of the template on its own (position, width,
+  // height): each is found at 96 DPI and scaled from there.
+  auto x = [&](LONG v) { return ScaleToDpi(TemplateFigureAt96(v, unit.right, units96.cx, 4), dpi); };
+  auto y = [&](LONG v) { return ScaleToDpi(TemplateFigureAt96(v, unit.bottom, units96.cy, 8), dpi); };
 
   RECT window{}, client{};
   GetWindowRect(&window);
@@ -149,17 +152,21 @@ void CTDialog::FitTemplateToDpi() {
     RECT r{};
     ::GetWindowRect(child, &r);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-    ::SetWindowPos(child, nullptr, x(r.left), y(r.top), x(r.right) - x(r.left), y(r.bottom) - y(r.top),
+    ::SetWindowPos(child, nullptr, x(r.left), y(r.top), x(r.right - r.left), y(r.bottom - r.top),
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
   SetWindowPos(nullptr, 0, 0, x(client.right) + frameX, y(client.bottom) + frameY,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
-LRESULT CTDialog::OnDpiChangedAfterParent(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+int CTDialog::LaidOutDpi() const { return m_nLaidOutDpi > 0 ? m_nLaidOutDpi : WindowDpi(m_hWnd); }
+
+LRESULT CTDialog::OnDpiChangedAfterParent(UINT, WPARAM, LPARAM, BOOL&) {
+  const int dpi = WindowDpi(m_hWnd);
+  if (dpi == LaidOutDpi()) return 0;  // followed already
+  LayOutChildren(dpi);
   if (!m_strBackPath.empty()) LoadBackground(m_strBackPath);
   AfterDpiChange();
-  bHandled = FALSE;
   return 0;
 }
 
@@ -177,81 +184,92 @@ bool TakesTemplateFont(HWND window) {
   return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, 8, L"RichEdit", 8) != CSTR_EQUAL;
 }
 
-LONG ScaleCoordinate(LONG value, int to, int from) { return ::MulDiv(value, to, from); }
-
 }  // namespace
+
+void CTDialog::NoteLayout() {
+  if (m_bLayoutNoted) return;
+  m_bLayoutNoted = true;
+  const int from = LaidOutDpi();
+  m_hTemplateFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  m_nTemplateFontDpi = from;
+  RECT client{};
+  GetClientRect(&client);
+  m_client96 = SIZE{UnscaleFromDpi(client.right, from), UnscaleFromDpi(client.bottom, from)};
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    const RECT rect96{UnscaleFromDpi(r.left, from), UnscaleFromDpi(r.top, from), UnscaleFromDpi(r.right - r.left, from),
+                      UnscaleFromDpi(r.bottom - r.top, from)};
+    // Only the template's font is ours to scale; a control that made its own keeps it.
+    const bool templateFont = m_hTemplateFont && TakesTemplateFont(child) &&
+                              reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)) == m_hTemplateFont;
+    m_layout.push_back(CChildLayout{child, rect96, templateFont});
+  }
+}
+
+void CTDialog::LayOutChildren(int dpi) {
+  NoteLayout();
+  // The template font at the new DPI: the template's own at the DPI it was made for.
+  HFONT font = m_hTemplateFont;
+  fw::CFont made;
+  LOGFONTW logFont{};
+  if (m_hTemplateFont && dpi != m_nTemplateFontDpi &&
+      ::GetObjectW(m_hTemplateFont, sizeof(logFont), &logFont) == sizeof(logFont)) {
+    logFont.lfHeight = ::MulDiv(logFont.lfHeight, dpi, m_nTemplateFontDpi);
+    logFont.lfWidth = ::MulDiv(logFont.lfWidth, dpi, m_nTemplateFontDpi);
+    made.Reset(::CreateFontIndirectW(&logFont));
+    if (made) font = made.Get();
+  }
+  for (const CChildLayout& entry : m_layout) {
+    if (!::IsWindow(entry.window) || ::GetParent(entry.window) != m_hWnd) continue;
+    const RECT& r = entry.rect96;
+    ::SetWindowPos(entry.window, nullptr, ScaleToDpi(r.left, dpi), ScaleToDpi(r.top, dpi), ScaleToDpi(r.right, dpi),
+                   ScaleToDpi(r.bottom, dpi), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    if (entry.templateFont) ::SendMessageW(entry.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  // The children hold the new font now: the one of the previous DPI may go.
+  m_scaledFont = std::move(made);
+  m_nLaidOutDpi = dpi;
+}
+
+SIZE CTDialog::WindowSizeAt(int dpi) {
+  NoteLayout();
+  RECT window{}, client{};
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int frameX = (window.right - window.left) - client.right, frameY = (window.bottom - window.top) - client.bottom;
+  return SIZE{ScaleToDpi(m_client96.cx, dpi) + frameX, ScaleToDpi(m_client96.cy, dpi) + frameY};
+}
+
+LRESULT CTDialog::OnGetDpiScaledSize(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+  auto* size = reinterpret_cast<SIZE*>(lParam);
+  const int dpi = LOWORD(wParam);
+  if (!size || dpi <= 0) return FALSE;
+  *size = WindowSizeAt(dpi);
+  return TRUE;
+}
 
 void CTDialog::FollowDpi(int dpi, const RECT* suggested) {
   if (!m_hWnd || dpi <= 0) return;
-  const int old = WindowDpi(m_hWnd);
   RECT window{};
   GetWindowRect(&window);
-  RECT target = window;
-  if (suggested) {
-    target = *suggested;
-  } else {
-    target.right = target.left + ScaleCoordinate(window.right - window.left, dpi, old);
-    target.bottom = target.top + ScaleCoordinate(window.bottom - window.top, dpi, old);
-  }
-  if (dpi == old) {
-    SetWindowPos(nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT corner = suggested ? POINT{suggested->left, suggested->top} : POINT{window.left, window.top};
+  if (dpi == LaidOutDpi()) {
+    SetWindowPos(nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   if (::GetAncestor(m_hWnd, GA_ROOT) == m_hWnd) NoteWindowDpi(m_hWnd, dpi);
 
-  if (m_layout.empty()) {
-    std::vector<HWND> children;
-    ::EnumChildWindows(m_hWnd, &CollectChild, reinterpret_cast<LPARAM>(&children));
-    for (HWND child : children) {
-      RECT rect{};
-      ::GetWindowRect(child, &rect);
-      ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
-      HFONT font = TakesTemplateFont(child) ? reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)) : nullptr;
-      m_layout.push_back(CChildLayout{child, rect, font});
-    }
-    m_nLayoutDpi = old;
-  }
-
-  // The template fonts at the new DPI, one for each font the children had.
-  std::vector<fw::CFont> fonts;
-  std::vector<std::pair<HFONT, HFONT>> fontFor;
-  for (const CChildLayout& entry : m_layout) {
-    if (!entry.font) continue;
-    bool known = false;
-    for (const auto& pair : fontFor) known = known || pair.first == entry.font;
-    if (known) continue;
-    HFONT scaled = entry.font;
-    LOGFONTW logFont{};
-    if (dpi != m_nLayoutDpi && ::GetObjectW(entry.font, sizeof(logFont), &logFont) == sizeof(logFont)) {
-      logFont.lfHeight = ScaleCoordinate(logFont.lfHeight, dpi, m_nLayoutDpi);
-      logFont.lfWidth = ScaleCoordinate(logFont.lfWidth, dpi, m_nLayoutDpi);
-      fw::CFont made(::CreateFontIndirectW(&logFont));
-      if (made) {
-        scaled = made.Get();
-        fonts.push_back(std::move(made));
-      }
-    }
-    fontFor.emplace_back(entry.font, scaled);
-  }
-
-  SetWindowPos(nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-  for (const CChildLayout& entry : m_layout) {
-    if (!::IsWindow(entry.window)) continue;
-    const RECT& r = entry.rect;
-    const LONG left = ScaleCoordinate(r.left, dpi, m_nLayoutDpi), top = ScaleCoordinate(r.top, dpi, m_nLayoutDpi);
-    ::SetWindowPos(entry.window, nullptr, left, top, ScaleCoordinate(r.right, dpi, m_nLayoutDpi) - left,
-                   ScaleCoordinate(r.bottom, dpi, m_nLayoutDpi) - top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-    for (const auto& pair : fontFor)
-      if (entry.font && pair.first == entry.font) ::SendMessageW(entry.window, WM_SETFONT, reinterpret_cast<WPARAM>(pair.second), FALSE);
-  }
-  // The children hold the new fonts now: the ones of the previous DPI may go.
-  m_scaledFonts = std::move(fonts);
-
+  const SIZE size = WindowSizeAt(dpi);
+  SetWindowPos(nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  LayOutChildren(dpi);
   if (!m_strBackPath.empty()) LoadBackground(m_strBackPath);
-  for (const CChildLayout& entry : m_layout)
-    if (::IsWindow(entry.window)) ::SendMessageW(entry.window, WM_DPICHANGED_AFTERPARENT, 0, 0);
+  // Every window inside hears of it once its parent has been laid out (parents come first).
+  std::vector<HWND> inside;
+  ::EnumChildWindows(m_hWnd, &CollectChild, reinterpret_cast<LPARAM>(&inside));
+  for (HWND child : inside)
+    if (::IsWindow(child)) ::SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
   AfterDpiChange();
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

@@ -214,28 +214,29 @@ bool CTPicture::LoadSinglePicture(HGLOBAL hData, DWORD nSize) {
 }
 
 RECT CPictureState::OnSurface(int left, int top, int width, int height) const {
-  return RECT{ToSurface(left), ToSurface(top), ToSurface(left + width), ToSurface(top + height)};
+  auto x = [this](int value) { return m_nWidth > 0 ? ::MulDiv(value, m_nDrawWidth, m_nWidth) : value; };
+  auto y = [this](int value) { return m_nHeight > 0 ? ::MulDiv(value, m_nDrawHeight, m_nHeight) : value; };
+  return RECT{x(left), y(top), x(left + width), y(top + height)};
 }
 
 bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0) return false;
   fw::CWindowDC screen(m_hWnd);
   if (!screen) return false;
-  const int scaleTo = ScalePercent(WindowDpi(m_hWnd));
-  const int drawWidth = ::MulDiv(nWidth, scaleTo, m_nMadeFor), drawHeight = ::MulDiv(nHeight, scaleTo, m_nMadeFor);
-  if (drawWidth <= 0 || drawHeight <= 0) return false;
+  const int dpi = WindowDpi(m_hWnd);
+  const int drawWidth = ImageSizeAtDpi(nWidth, m_nMadeFor, dpi), drawHeight = ImageSizeAtDpi(nHeight, m_nMadeFor, dpi);
   {
     CPictureState& state = *m_state;
     fw::CLock lock(state.m_lock);
     if (!state.m_hMemDC.Create(screen.Get(), drawWidth, drawHeight)) return false;
     // Frames stretched to another size are smoothed; at their own size they are copied.
-    if (scaleTo != m_nMadeFor) {
+    if (drawWidth != nWidth || drawHeight != nHeight) {
       ::SetStretchBltMode(state.m_hMemDC.Get(), HALFTONE);
       ::SetBrushOrgEx(state.m_hMemDC.Get(), 0, 0, nullptr);
     }
     state.m_hSavedDC.Destroy();
-    state.m_nScaleTo = scaleTo;
-    state.m_nScaleFrom = m_nMadeFor;
+    state.m_nDpi = dpi;
+    state.m_nMadeFor = m_nMadeFor;
     state.m_nDrawWidth = drawWidth;
     state.m_nDrawHeight = drawHeight;
     state.m_clrBackground = ::GetSysColor(COLOR_BTNFACE);
@@ -250,9 +251,10 @@ bool CTPicture::PrepareSurface(int nWidth, int nHeight) {
 LRESULT CTPicture::OnDpiChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   bHandled = FALSE;
   CPictureState& state = *m_state;
-  if (!m_bReady || ScalePercent(WindowDpi(m_hWnd)) == state.m_nScaleTo) return 0;
+  // Once for each DPI, however many notices of it come.
+  if (!m_bReady || WindowDpi(m_hWnd) == state.m_nDpi) return 0;
   const COLORREF background = state.m_clrBackground;
-  m_nMadeFor = state.m_nScaleFrom;
+  m_nMadeFor = state.m_nMadeFor;
   const bool prepared = PrepareSurface(state.m_nWidth, state.m_nHeight);
   m_nMadeFor = 100;
   if (!prepared) return 0;

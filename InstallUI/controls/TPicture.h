@@ -76,15 +76,14 @@ struct CPictureState {
 
   // A rectangle of the picture (its own pixels) on the surface, drawn at the surface's scale.
   RECT OnSurface(int left, int top, int width, int height) const;
-  int ToSurface(int value) const { return ::MulDiv(value, m_nScaleTo, m_nScaleFrom); }
 
   HWND m_hWnd = nullptr;  // the control, repainted after each frame
   int m_nWidth = 0;   // the picture's own size
   int m_nHeight = 0;
-  // The surface is the picture at the window's scale: m_nScaleTo percent of a picture made for
-  // m_nScaleFrom percent (a skin variant for another scale is made for its own).
-  int m_nScaleTo = 100;
-  int m_nScaleFrom = 100;
+  // The surface is the picture at the window's DPI, m_nDrawWidth x m_nDrawHeight: the size its
+  // 100 % size takes there (a skin variant for another scale is made for m_nMadeFor percent).
+  int m_nDpi = BASE_DPI;
+  int m_nMadeFor = 100;
   int m_nDrawWidth = 0;
   int m_nDrawHeight = 0;
   COLORREF m_clrBackground = RGB(255, 255, 255);

@@ -46,6 +46,12 @@ LRESULT CTStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   return 0;
 }
 
+LRESULT CTStatic::OnDpiChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  if (WindowDpi(m_hWnd) != m_nFontDpi) SetTextFont(m_nFontHeight, m_nFontWeight, m_strFontFace);
+  bHandled = FALSE;
+  return 0;
+}
+
 LRESULT CTStatic::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&) {
   HDC dc = reinterpret_cast<HDC>(wParam);
   ::SetTextColor(dc, m_clrText);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "controls/WindowDpi.h"
 #include "framework/Controls.h"
 #include "framework/Handles.h"
 
@@ -27,6 +28,7 @@ class CTStatic : public fw::CStatic {
   BEGIN_MSG_MAP(CTStatic)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
     MESSAGE_HANDLER(WM_PRINTCLIENT, OnPaint)
+    MESSAGE_HANDLER(WM_DPICHANGED_AFTERPARENT, OnDpiChanged)
     REFLECTED_MESSAGE_HANDLER(WM_CTLCOLORSTATIC, OnCtlColor)
   END_MSG_MAP()
 
@@ -36,5 +38,8 @@ class CTStatic : public fw::CStatic {
   // The standard control draws with the font it holds: ours, handed over before it paints.
   void HandOverFont();
   LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled);
+  // The label owns its font: it makes it again at the window's new DPI (once, however many
+  // notices come), and the control holds the new one before the old one goes.
+  LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&);
 };

@@ -76,12 +76,11 @@ bool LoadPngForDpi(CImagePng& image, const std::wstring& path, int dpi) {
   const std::wstring file = SkinFileForDpi(path, dpi, &madeFor);
   if (!image.Load(file)) return false;
   PremultiplyAlpha(image);
-  const int percent = ScalePercent(dpi);
-  if (madeFor == percent) return true;
+  const int width = ImageSizeAtDpi(image.GetWidth(), madeFor, dpi);
+  const int height = ImageSizeAtDpi(image.GetHeight(), madeFor, dpi);
+  if (width == image.GetWidth() && height == image.GetHeight()) return true;
   CImagePng scaled;
-  if (!scaled.ResampleFrom(image, VariantSizeAt(image.GetWidth(), madeFor, percent),
-                           VariantSizeAt(image.GetHeight(), madeFor, percent)))
-    return false;
+  if (!scaled.ResampleFrom(image, width, height)) return false;
   image.Swap(scaled);
   return true;
 }

@@ -13,6 +13,9 @@ class CImagePng;
 #ifndef WM_DPICHANGED_AFTERPARENT
 #define WM_DPICHANGED_AFTERPARENT 0x02E3
 #endif
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 // The DPI of the screen the system reports to the whole program.
 int SystemDpi();
@@ -33,6 +36,7 @@ inline int ScaleForWindow(HWND window, int figure) { return ScaleToDpi(figure, W
 // the file itself (100).
 std::wstring SkinFileForDpi(const std::wstring& path, int dpi, int* madeFor);
 
-// Loads the PNG `path` premultiplied, at the size it takes at `dpi`: its variant for that scale
-// as it is, or the nearest variant resampled. At 96 DPI the file itself, as drawn always.
+// Loads the PNG `path` premultiplied, at the size it takes at `dpi` (ImageSizeAtDpi): its
+// variant for that scale as it is when it has that size, else the nearest variant resampled.
+// At 96 DPI the file itself, as drawn always.
 bool LoadPngForDpi(CImagePng& image, const std::wstring& path, int dpi);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/App.h"
+#include "framework/SystemLibrary.h"
 
 namespace fw {
 
@@ -173,11 +174,39 @@ void CDialog::DDX_Control(int id, CWnd& control) {
   control.SubclassDlgItem(static_cast<UINT>(id), m_hWnd);
 }
 
+namespace {
+
+// Turns the dialog manager's own handling of a change of DPI off for `dialog` and its controls:
+// on Windows 10 1703 and later it would resize the dialog and re-font and move its controls on
+// top of the program's own scaling.
+void TurnOffSystemDpiScaling(HWND dialog) {
+  // Windows 10 1703 and later; absent before and under Wine, where the dialog manager does not
+  // scale dialogs of its own anyway.
+  using DialogBehaviorFn = BOOL(WINAPI*)(HWND, int, int);
+  static const DialogBehaviorFn dialogBehavior =
+      SystemFunction<DialogBehaviorFn>(L"user32.dll", "SetDialogDpiChangeBehavior");
+  static const DialogBehaviorFn controlBehavior =
+      SystemFunction<DialogBehaviorFn>(L"user32.dll", "SetDialogControlDpiChangeBehavior");
+  if (!dialog) return;
+  constexpr int kDisableAll = 0x0001;                   // DDC_DISABLE_ALL
+  constexpr int kControlsKeepFontAndPlace = 0x0001 | 0x0002;  // DCDC_DISABLE_FONT_UPDATE | DCDC_DISABLE_RELAYOUT
+  if (dialogBehavior) dialogBehavior(dialog, kDisableAll, kDisableAll);
+  if (!controlBehavior) return;
+  // A page is a control of the dialog it lies in as well.
+  if (::GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD)
+    controlBehavior(dialog, kControlsKeepFontAndPlace, kControlsKeepFontAndPlace);
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    controlBehavior(child, kControlsKeepFontAndPlace, kControlsKeepFontAndPlace);
+}
+
+}  // namespace
+
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_INITDIALOG) {
     CDialog* self = reinterpret_cast<CDialog*>(lParam);
     ::SetWindowLongPtrW(hWnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
     self->m_hWnd = hWnd;
+    TurnOffSystemDpiScaling(hWnd);
     return ExceptionBarrier<INT_PTR>("a dialog's initialisation", FALSE, [&]() -> INT_PTR {
       self->OnCreate();
       return self->OnInitDialog();

@@ -17,6 +17,9 @@ struct CSubclass::CWindowHooks {
   // Oldest first. A subclass that goes while messages are being passed leaves a null in its
   // place, so that the positions of the others stay put until the last message has returned.
   std::vector<CSubclass*> chain;
+  // The subclasses handling a message right now, innermost last, with their positions: what
+  // Default passes on from, even once the subclass has been removed.
+  std::vector<std::pair<const CSubclass*, size_t>> running;
   int passing = 0;    // messages being passed through the chain, nested
   bool gone = false;  // the window's last message has been passed
 };
@@ -33,6 +36,11 @@ CCriticalSection& HooksLock() {
 std::unordered_map<HWND, std::unique_ptr<CSubclass::CWindowHooks>>& CSubclass::HookedWindows() {
   static std::unordered_map<HWND, std::unique_ptr<CWindowHooks>> windows;
   return windows;
+}
+
+size_t CSubclass::HookedWindowCount() {
+  CLock lock(HooksLock());
+  return HookedWindows().size();
 }
 
 CSubclass::CWindowHooks* CSubclass::HooksLocked(HWND hWnd) {
@@ -62,7 +70,7 @@ bool CSubclass::Attach(HWND hWnd) {
   if (m_hWnd || !hWnd || !::IsWindow(hWnd)) return false;
   CLock lock(HooksLock());
   CWindowHooks* hooks = HooksLocked(hWnd);
-  if (hooks && hooks->gone) return false;  // its last message is being passed
+  if (hooks && hooks->gone) return false;  // its last message is under way
   if (!hooks) {
     auto made = std::make_unique<CWindowHooks>();
     made->original = reinterpret_cast<WNDPROC>(
@@ -89,16 +97,22 @@ void CSubclass::Detach() {
 }
 
 LRESULT CSubclass::Default(UINT uMsg, WPARAM wParam, LPARAM lParam) const {
-  HWND hWnd = m_hWnd;
-  if (!hWnd) return 0;
+  HWND hWnd = nullptr;
   size_t at = 0;
   {
     CLock lock(HooksLock());
-    CWindowHooks* hooks = HooksLocked(hWnd);
-    if (!hooks) return 0;
-    for (size_t i = 0; i < hooks->chain.size(); ++i)
-      if (hooks->chain[i] == this) at = i;
+    // The message this subclass is handling, innermost first: its window and position.
+    for (auto& window : HookedWindows()) {
+      const auto& running = window.second->running;
+      for (auto run = running.rbegin(); run != running.rend() && !hWnd; ++run)
+        if (run->first == this) {
+          hWnd = window.first;
+          at = run->second;
+        }
+      if (hWnd) break;
+    }
   }
+  if (!hWnd) return 0;  // called outside a message of its own
   return Pass(hWnd, at, uMsg, wParam, lParam);
 }
 
@@ -142,17 +156,36 @@ LRESULT CSubclass::Pass(HWND hWnd, size_t below, UINT uMsg, WPARAM wParam, LPARA
 
 LRESULT CSubclass::Run(HWND hWnd, size_t at, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   LRESULT lResult = 0;
-  const BOOL handled = ExceptionBarrier<BOOL>(m_where, FALSE, [&]() -> BOOL {
+  const char* const where = m_where;
+  {
+    CLock lock(HooksLock());
+    if (CWindowHooks* hooks = HooksLocked(hWnd)) hooks->running.emplace_back(this, at);
+  }
+  const BOOL handled = ExceptionBarrier<BOOL>(where, FALSE, [&]() -> BOOL {
     return OnMessage(hWnd, uMsg, wParam, lParam, lResult);
   });
+  {
+    // The object may be gone by now: only its entry is touched.
+    CLock lock(HooksLock());
+    if (CWindowHooks* hooks = HooksLocked(hWnd))
+      if (!hooks->running.empty()) hooks->running.pop_back();
+  }
   if (uMsg != WM_NCDESTROY) return handled ? lResult : Pass(hWnd, at, uMsg, wParam, lParam);
-  // Last message: removed first, then the window finishes its own destruction.
-  Detach();
+  // Last message: removed first, then the window finishes its own destruction. A subclass that
+  // went during the message (removed, or its object deleted) is not touched again.
+  bool attached = false;
+  {
+    CLock lock(HooksLock());
+    if (CWindowHooks* hooks = HooksLocked(hWnd))
+      for (CSubclass* entry : hooks->chain) attached = attached || entry == this;
+  }
+  if (attached) Detach();
   const LRESULT result = handled ? lResult : Pass(hWnd, at, uMsg, wParam, lParam);
-  ExceptionBarrier<int>(m_where, 0, [&]() -> int {
-    OnWindowGone();
-    return 0;
-  });
+  if (attached)
+    ExceptionBarrier<int>(where, 0, [&]() -> int {
+      OnWindowGone();
+      return 0;
+    });
   return result;
 }
 
@@ -162,6 +195,8 @@ LRESULT CALLBACK CSubclass::Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
     CLock lock(HooksLock());
     CWindowHooks* hooks = HooksLocked(hWnd);
     if (!hooks) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    // From the last message on no subclass is added: it would never hear of the window's end.
+    if (uMsg == WM_NCDESTROY) hooks->gone = true;
     top = hooks->chain.size();
   }
   return Pass(hWnd, top, uMsg, wParam, lParam);

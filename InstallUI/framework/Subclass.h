@@ -30,8 +30,12 @@ class CSubclass {
   static CSubclass* Find(HWND hWnd, UINT_PTR id);
 
   // The processing of the current message below this subclass: the older subclasses of the
-  // window, then its own procedure.
+  // window, then its own procedure. Also after this subclass was removed during the message.
   LRESULT Default(UINT uMsg, WPARAM wParam, LPARAM lParam) const;
+
+  // How many windows the process's table holds hooks for: none once the last subclassed window
+  // has gone.
+  static size_t HookedWindowCount();
 
  protected:
   // One message; TRUE when handled, with its result in lResult.

@@ -182,7 +182,7 @@ TEST_F(Keyboard, InstallPageAndItsPrompts) {
   ExpectNames(page, {{IDC_LBL_WIFI, L"Wireless network adapter", L"\x65E0\x7EBF\x7F51\x7EDC\x9002\x914D\x5668"},
                      {IDC_LBL_WELCOME, L"Network Adapter 2", L"\x7F51\x7EDC\x9002\x914D\x5668 2"},
                      {IDC_BTN_INSTALL, L"Install Now", L"\x7ACB\x5373\x5B89\x88C5"},
-                     {IDC_LBL_SELECT_DIR, L"Select the installation directory", L"\x9009\x62E9\x5B89\x88C5\x76EE\x5F55"},
+                     {IDC_LBL_SELECT_DIR, L"Select the install folder", L"\x9009\x62E9\x5B89\x88C5\x76EE\x5F55"},
                      {IDC_CHK_AGREE, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"},
                      {IDC_LBL_AGREEMENT, L"Accept the agreement", L"\x63A5\x53D7\x8BB8\x53EF\x534F\x8BAE"}});
 

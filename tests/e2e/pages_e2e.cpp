@@ -38,21 +38,23 @@ bool Shoot(HWND window, const wchar_t* name) {
   return shot.Save(L"gallery_" + tag);
 }
 
-// A text of the program as the system's language shows it.
-std::wstring Shown(const wchar_t* english) {
+// A text of the program as the demo package shows it in the system's language (its English
+// catalogue rewords a few texts).
+std::wstring Shown(const wchar_t* text) {
   static const struct {
+    const wchar_t* text;
     const wchar_t* english;
     const wchar_t* chinese;
   } kTexts[] = {
-      {L"Please insert the network adapter!", L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"},
-      {L"Please read and agree to the agreement!",
+      {L"Please insert the network adapter!", L"Please insert the network adapter!",
+       L"\x8BF7\x63D2\x5165\x7F51\x7EDC\x9002\x914D\x5668\xFF01"},
+      {L"Please read and agree to the agreement!", L"Please accept the agreement!",
        L"\x8BF7\x9605\x8BFB\x5E76\x540C\x610F\x8BB8\x53EF\x534F\x8BAE\xFF01"},
-      {L"Sure to exit?", L"\x786E\x5B9A\x8981\x9000\x51FA\x5417\xFF1F"},
+      {L"Sure to exit?", L"Sure to exit?", L"\x786E\x5B9A\x8981\x9000\x51FA\x5417\xFF1F"},
   };
-  if (Chinese())
-    for (const auto& text : kTexts)
-      if (std::wstring(text.english) == english) return text.chinese;
-  return english;
+  for (const auto& entry : kTexts)
+    if (std::wstring(entry.text) == text) return Chinese() ? entry.chinese : entry.english;
+  return text;
 }
 
 const char* const kNoAdapter = "USB\\VID_FFFF&PID_FFFE\r\n";

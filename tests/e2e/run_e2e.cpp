@@ -654,12 +654,12 @@ TEST(Run, EngineLaunch) {
     bool install;
     Engine engine;          // where the only engine lies
     bool leaveByPrompt;     // the user leaves through the exit prompt while the notice is open
-    const wchar_t* notice;  // null: the engine runs
+    const wchar_t* notice;  // its text, in the demo's English wording; null: the engine runs
   } cases[] = {
-      {"install without Setup\\setup.exe", true, kNowhere, false, L"Cann't launch the installation program!"},
-      {"install, exit prompt over the notice", true, kNowhere, true, L"Cann't launch the installation program!"},
-      {"removal without any engine", false, kNowhere, false, L"Cann't launch the uninstallation program!"},
-      {"install never looks in the parent folder", true, kParentFolder, false, L"Cann't launch the installation program!"},
+      {"install without Setup\\setup.exe", true, kNowhere, false, L"Cannot start the install program!"},
+      {"install, exit prompt over the notice", true, kNowhere, true, L"Cannot start the install program!"},
+      {"removal without any engine", false, kNowhere, false, L"Cannot start the uninstall program!"},
+      {"install never looks in the parent folder", true, kParentFolder, false, L"Cannot start the install program!"},
       {"removal with the engine in the parent folder", false, kParentFolder, false, nullptr},
       {"removal with the engine kept under the product code", false, kInstallShieldFolder, false, nullptr},
   };

@@ -370,8 +370,9 @@ TEST(PackagePreview, TextsWiderThanTheirControlsAreReported) {
   CFindings findings;
   PreviewPackage(package.Root(), out, findings);
   EXPECT_EQ(findings.Errors(), 0) << Narrow(Listing(findings));
-  EXPECT_TRUE(Has(findings, kSettings, WARNING,
-                  L"\"Select the installation directory\" does not fit its control"))
+  // The demo's English catalogue words that label: the warning names its line.
+  EXPECT_TRUE(Has(findings, L"Languages\\English.lng", WARNING,
+                  L"\"Select the install folder\" does not fit its control"))
       << Narrow(Listing(findings));
   EXPECT_TRUE(Has(findings, kSettings, WARNING, L"screen install_options, control agreement, language English"))
       << Narrow(Listing(findings));

@@ -63,12 +63,38 @@ TEST(DisplayScale, VariantPathAndSize) {
   EXPECT_EQ(VariantPath(L"Z:/pkg/Skin/wifi.png", 200), L"Z:/pkg/Skin/200\\wifi.png");
   EXPECT_EQ(VariantPath(L"wifi.png", 125), L"125\\wifi.png");
   EXPECT_EQ(VariantPath(L"", 125), L"");
-  EXPECT_EQ(VariantSizeAt(140, 100, 150), 210);
-  EXPECT_EQ(VariantSizeAt(20, 100, 125), 25);
-  EXPECT_EQ(VariantSizeAt(26, 100, 125), 33);  // 32.5 rounds up
-  EXPECT_EQ(VariantSizeAt(280, 200, 150), 210);
-  EXPECT_EQ(VariantSizeAt(1, 200, 100), 1);
-  EXPECT_EQ(VariantSizeAt(60, 0, 150), 60);
+}
+
+// An image takes the size its control takes: its 100 % size scaled to the DPI in one step, not
+// through a rounded percentage (at 106 DPI, 110 %, a 140-pixel control is 155 pixels wide).
+TEST(DisplayScale, ImagesTakeTheSizeOfTheirControls) {
+  const struct {
+    int size, madeFor, dpi, scaled;
+  } cases[] = {
+      {140, 100, 144, 210}, {140, 100, 106, 155}, {210, 150, 106, 155}, {280, 200, 106, 155},
+      {210, 150, 120, 175}, {26, 100, 120, 33},   {41, 125, 96, 33},    {140, 100, 96, 140},
+      {1, 200, 96, 1},      {60, 0, 150, 94},     {20, 100, 134, 28},   {36, 150, 168, 42},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ImageSizeAtDpi(c.size, c.madeFor, c.dpi), c.scaled) << c.size << " made for " << c.madeFor << " at " << c.dpi;
+  for (int dpi : {106, 120, 134, 144, 168, 192})
+    for (int control : {20, 26, 36, 60, 140, 300})
+      EXPECT_EQ(ImageSizeAtDpi(ScaleToDpi(control, 144), 150, dpi), ScaleToDpi(control, dpi)) << control << " at " << dpi;
+}
+
+// Figures laid out at a DPI give back their 96-DPI figure, so changes back and forth never add
+// up rounding; a template's figure placed with one font's units is found at another's.
+TEST(DisplayScale, FiguresBackTo96Dpi) {
+  for (int dpi = 96; dpi <= 480; dpi += 2)
+    for (int figure = -50; figure <= 1000; ++figure)
+      ASSERT_EQ(UnscaleFromDpi(ScaleToDpi(figure, dpi), dpi), figure) << figure << " at " << dpi;
+  EXPECT_EQ(UnscaleFromDpi(7, 0), 7);
+  EXPECT_EQ(UnscaleFromDpi(38, 72), 51);
+  // 70 dialog units across at 9 pixels per 4 (a font at 120 DPI): 158 pixels; at 8 per 4, 140.
+  // 18 across at 13 pixels per 4: 59 pixels; at 8 per 4, 36.
+  EXPECT_EQ(TemplateFigureAt96(158, 9, 8, 4), 140);
+  EXPECT_EQ(TemplateFigureAt96(59, 13, 8, 4), 36);
+  EXPECT_EQ(TemplateFigureAt96(20, 0, 8, 4), 20);
 }
 
 using Pixels = std::vector<uint8_t>;

@@ -1,7 +1,8 @@
 // A move of the main window to a monitor of another DPI, as the system reports it: WM_DPICHANGED
 // with the new DPI and the suggested rectangle, sent to the real window on each page. Sizes,
 // fonts and images follow the new DPI; the page, its state, the focus and a running animation
-// stay; and back at the first DPI every size is what it was.
+// stay; and back at the first DPI every size is what it was. Several moves in a row leave every
+// control with a live font, and images the size of their controls at any DPI.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,9 +13,13 @@
 #include <vector>
 
 #include "app/ApplicationApp.h"
+#include "controls/ImagePng.h"
+#include "controls/TImageControl.h"
+#include "controls/TStatic.h"
 #include "controls/WindowDpi.h"
 #include "driver/ApplicationDlg.h"
 #include "Driving.h"
+#include "framework/Handles.h"
 
 namespace {
 
@@ -101,13 +106,16 @@ class DpiChange : public ::testing::Test {
   int m_savedMode = 0;
 };
 
-// Sends the change as the system does: the new DPI and the window's rectangle scaled to it.
-RECT SendDpiChange(HWND window, int from, int to) {
+// Sends the change as the system does: the new DPI and a suggested rectangle, here moved by
+// (5, 3) and a few pixels off the exact size, as the system's own sums may be. `then` runs
+// before anything is painted.
+RECT SendDpiChange(HWND window, int from, int to, const std::function<void()>& then = nullptr) {
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  RECT suggested{rect.left, rect.top, rect.left + ::MulDiv(Width(rect), to, from),
-                 rect.top + ::MulDiv(Height(rect), to, from)};
+  RECT suggested{rect.left + 5, rect.top + 3, rect.left + 5 + ::MulDiv(Width(rect), to, from) + 3,
+                 rect.top + 3 + ::MulDiv(Height(rect), to, from) - 2};
   ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+  if (then) then();
   PumpUntilPainted(window);
   return suggested;
 }
@@ -243,12 +251,19 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
         ::SetFocus(focus0);
       }
 
+      SIZE asked{Width(window0), Height(window0)};
+      EXPECT_TRUE(::SendMessageW(dlg.m_hWnd, WM_GETDPISCALEDSIZE, to, reinterpret_cast<LPARAM>(&asked)));
       const RECT suggested = SendDpiChange(dlg.m_hWnd, dpi, to);
       EXPECT_EQ(WindowDpi(dlg.m_hWnd), to);
       EXPECT_EQ(WindowDpi(image), to) << "the controls of the pages answer the window's DPI";
       RECT window1{};
       dlg.GetWindowRect(&window1);
-      EXPECT_TRUE(::EqualRect(&window1, &suggested)) << "the suggested rectangle is taken";
+      EXPECT_EQ(window1.left, suggested.left) << "the suggested rectangle's corner is taken";
+      EXPECT_EQ(window1.top, suggested.top);
+      EXPECT_EQ(Width(window1), ScaleToDpi(UnscaleFromDpi(Width(window0), dpi), to)) << "its size is the window's own";
+      EXPECT_EQ(Height(window1), ScaleToDpi(UnscaleFromDpi(Height(window0), dpi), to));
+      EXPECT_EQ(asked.cx, Width(window1)) << "the size the system was told beforehand";
+      EXPECT_EQ(asked.cy, Height(window1));
       const RECT page1 = RectIn(dlg.m_hWnd, page->m_hWnd);
       EXPECT_EQ(page1.left, ScaleToDpi(1, to)) << "the page origin follows";
       EXPECT_EQ(page1.top, ScaleToDpi(38, to));
@@ -301,6 +316,7 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
       EXPECT_EQ(WindowDpi(dlg.m_hWnd), dpi);
       RECT window2{};
       dlg.GetWindowRect(&window2);
+      ::OffsetRect(&window2, -10, -6);  // moved by the two suggested corners
       EXPECT_TRUE(::EqualRect(&window2, &window0));
       const RECT page2 = RectIn(dlg.m_hWnd, page->m_hWnd);
       const RECT image2 = RectIn(page->m_hWnd, image);
@@ -311,6 +327,166 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
     });
     EXPECT_TRUE(checked);
   }
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
+  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(child);
+  return TRUE;
+}
+
+// Every window inside `window`, pages and the controls on them.
+std::vector<HWND> Inside(HWND window) {
+  std::vector<HWND> all;
+  ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+// Every label and button inside `window` holds a font that is still there (or none).
+void ExpectLiveFonts(HWND window, const char* when) {
+  for (HWND child : Inside(window)) {
+    wchar_t name[32] = {};
+    ::GetClassNameW(child, name, 32);
+    if (std::wstring(name) != L"Static" && std::wstring(name) != L"Button") continue;
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
+    LOGFONTW logFont{};
+    if (!font) continue;
+    EXPECT_EQ(::GetObjectW(font, sizeof(logFont), &logFont), static_cast<int>(sizeof(logFont)))
+        << when << ": control " << ::GetDlgCtrlID(child) << " holds a font that has been deleted";
+  }
+}
+
+// The window's pixels as the screen shows them.
+std::vector<COLORREF> Pixels(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  HDC screen = ::GetDC(nullptr);
+  fw::CMemoryCanvas canvas;
+  std::vector<COLORREF> pixels;
+  if (canvas.CreateDib(Width(rect), Height(rect)) &&
+      ::BitBlt(canvas.Get(), 0, 0, Width(rect), Height(rect), screen, rect.left, rect.top, SRCCOPY)) {
+    ::GdiFlush();
+    pixels.assign(canvas.Bits(), canvas.Bits() + static_cast<size_t>(Width(rect)) * Height(rect));
+  }
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Two and three changes in a row: each font has one owner (the dialog its template's, a label
+// its own), so no control is ever left holding a font another has deleted, and back at the
+// first DPI the window is drawn as before, pixel for pixel.
+TEST_F(DpiChange, FontsStayLiveThroughChangesInARow) {
+  for (int mode : {RUN_MODE_INSTALL, RUN_MODE_UNINSTALL}) {
+    SCOPED_TRACE(mode == RUN_MODE_INSTALL ? "install options" : "uninstall confirmation");
+    bool checked = false;
+    RunWithStep(mode, [&](CApplicationDlg& dlg) {
+      PumpUntilPainted(dlg.m_hWnd);
+      const int dpi = WindowDpi(dlg.m_hWnd);
+      const std::vector<COLORREF> before = Pixels(dlg.m_hWnd);
+      ASSERT_FALSE(before.empty());
+      RECT place{};
+      dlg.GetWindowRect(&place);
+      int from = dpi;
+      for (int to : {dpi * 3 / 2, dpi * 5 / 4, dpi}) {
+        const std::string step = std::to_string(from) + " to " + std::to_string(to) + " DPI";
+        SendDpiChange(dlg.m_hWnd, from, to, [&] { ExpectLiveFonts(dlg.m_hWnd, (step + ", before a paint").c_str()); });
+        ExpectLiveFonts(dlg.m_hWnd, (step + ", painted").c_str());
+        // Where the system drives the change it tells every child window too, after the window
+        // has followed: nothing is made again.
+        CTPageDialog* page = mode == RUN_MODE_INSTALL ? static_cast<CTPageDialog*>(dlg.m_pSelectDlg.get())
+                                                      : dlg.m_pUninstallSelectDlg.get();
+        const HBITMAP background = page->m_bmpBack.Get();
+        const RECT pageRect = RectIn(dlg.m_hWnd, page->m_hWnd);
+        const HFONT labelFont = dlg.m_pUninstallSelectDlg->m_lblQuestion.m_pFont.Get();
+        for (HWND child : Inside(dlg.m_hWnd)) ::SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
+        EXPECT_EQ(page->m_bmpBack.Get(), background) << step << ": the system's notice is followed once only";
+        const RECT pageAfter = RectIn(dlg.m_hWnd, page->m_hWnd);
+        EXPECT_TRUE(::EqualRect(&pageAfter, &pageRect));
+        EXPECT_EQ(dlg.m_pUninstallSelectDlg->m_lblQuestion.m_pFont.Get(), labelFont);
+        if (mode == RUN_MODE_UNINSTALL) {
+          const CTStatic& question = dlg.m_pUninstallSelectDlg->m_lblQuestion;
+          EXPECT_EQ(question.m_nFontDpi, to) << step;
+          EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(question.m_hWnd, WM_GETFONT, 0, 0)), question.m_pFont.Get())
+              << step << ": the label draws with the font it owns";
+        }
+        from = to;
+      }
+      dlg.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      PumpUntilPainted(dlg.m_hWnd);
+      const std::vector<COLORREF> after = Pixels(dlg.m_hWnd);
+      ASSERT_EQ(after.size(), before.size()) << "the window's size at the first DPI";
+      size_t differing = 0;
+      for (size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i];
+      EXPECT_EQ(differing, 0u) << "pixels differ from the first look";
+      checked = true;
+    });
+    EXPECT_TRUE(checked);
+  }
+}
+
+// The image a control draws at `dpi`, and the control's own size.
+struct CImageFit {
+  HWND control;
+  SIZE image;
+  SIZE window;
+};
+std::vector<CImageFit> ImageFits(HWND main, int dpi) {
+  std::vector<CImageFit> fits;
+  for (HWND child : Inside(main)) {
+    auto* control = dynamic_cast<CTImageControl*>(fw::CWnd::FromHandlePermanent(child));
+    if (!control || control->m_strImageNormal.empty()) continue;
+    CImagePng image;
+    if (!LoadPngForDpi(image, control->m_strImageNormal, dpi)) continue;
+    RECT client{};
+    ::GetClientRect(child, &client);
+    fits.push_back(CImageFit{child, {image.GetWidth(), image.GetHeight()}, {client.right, client.bottom}});
+  }
+  return fits;
+}
+
+// Images are sized in the same one step from the DPI as their controls: at any DPI, a custom
+// scale too, an image that fills its control at the first DPI fills it exactly, and every size
+// is its first one scaled. (The skin's images fill their controls; under Wine the dialog
+// manager's "System" stand-in is a little taller than the skin was drawn for, so there the
+// controls are a few pixels taller than their images.)
+TEST_F(DpiChange, ImagesFillTheirControlsExactly) {
+  bool checked = false;
+  RunWithStep(RUN_MODE_INSTALL, [&](CApplicationDlg& dlg) {
+    dlg.m_pProcessDlg->ApplyWorkingLook(theApp.m_strSkinInstallAnimation);
+    PumpUntilPainted(dlg.m_hWnd);
+    const int base = WindowDpi(dlg.m_hWnd);
+    HWND animation = dlg.m_pProcessDlg->m_picAnimation.m_hWnd;
+    const RECT animation0 = RectIn(dlg.m_pProcessDlg->m_hWnd, animation);
+    const std::vector<CImageFit> first = ImageFits(dlg.m_hWnd, base);
+    ASSERT_GE(first.size(), 6u) << "the close, install, Done and uninstall buttons and the adapter picture";
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const CImageFit& f) { return f.image.cx == f.window.cx; }));
+    for (int dpi : {106, 120, 134, 144, 168, 192}) {
+      SCOPED_TRACE(testing::Message() << dpi << " DPI");
+      SendDpiChange(dlg.m_hWnd, base, dpi);
+      const std::vector<CImageFit> now = ImageFits(dlg.m_hWnd, dpi);
+      ASSERT_EQ(now.size(), first.size());
+      for (size_t i = 0; i < now.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "control " << ::GetDlgCtrlID(now[i].control));
+        const CImageFit& was = first[i];
+        auto at = [&](LONG size) { return ScaleToDpi(UnscaleFromDpi(size, base), dpi); };
+        EXPECT_EQ(now[i].image.cx, at(was.image.cx));
+        EXPECT_EQ(now[i].image.cy, at(was.image.cy));
+        EXPECT_EQ(now[i].window.cx, at(was.window.cx));
+        EXPECT_EQ(now[i].window.cy, at(was.window.cy));
+        if (was.image.cx == was.window.cx) {
+          EXPECT_EQ(now[i].image.cx, now[i].window.cx) << "fills its control across";
+        }
+        if (was.image.cy == was.window.cy) {
+          EXPECT_EQ(now[i].image.cy, now[i].window.cy) << "fills its control down";
+        }
+      }
+      const RECT picture = RectIn(dlg.m_pProcessDlg->m_hWnd, animation);
+      EXPECT_EQ(Width(picture), ScaleToDpi(UnscaleFromDpi(Width(animation0), base), dpi)) << "the animation";
+      EXPECT_EQ(Height(picture), ScaleToDpi(UnscaleFromDpi(Height(animation0), base), dpi));
+      SendDpiChange(dlg.m_hWnd, dpi, base);
+    }
+    checked = true;
+  });
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace

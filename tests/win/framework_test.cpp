@@ -278,6 +278,177 @@ TEST(Subclass, RemovalsDuringAMessageAndAForeignProcedureOnTop) {
   EXPECT_EQ(newer.m_nGone, 1);
 }
 
+constexpr UINT WM_TEST_NEST = WM_APP + 4;
+
+// A subclass that does what a case asks at the messages it sees, and may throw afterwards.
+class CHook : public fw::CSubclass {
+ public:
+  CHook(const char* name, std::string* trace, int* destroyed = nullptr)
+      : CSubclass(reinterpret_cast<UINT_PTR>(name), "a test subclass"), m_name(name), m_trace(trace), m_destroyed(destroyed) {}
+  ~CHook() override {
+    if (m_destroyed) ++*m_destroyed;
+  }
+  std::function<void(CHook&, HWND, UINT)> m_action;  // may delete the hook
+  std::function<void(CHook&)> m_atGone;               // may delete the hook
+  bool m_bThrows = false;
+  bool m_bHandled = false;  // an action's answer to its message
+  int m_nGone = 0;
+
+ protected:
+  BOOL OnMessage(HWND hWnd, UINT uMsg, WPARAM, LPARAM, LRESULT&) override {
+    if (uMsg != WM_TEST_PING && uMsg != WM_TEST_NEST && uMsg != WM_NCDESTROY) return FALSE;
+    *m_trace += std::string(m_name) + (uMsg == WM_TEST_PING ? ":ping " : uMsg == WM_TEST_NEST ? ":nest " : ":end ");
+    const bool throws = m_bThrows;
+    m_bHandled = false;
+    if (auto action = m_action) action(*this, hWnd, uMsg);  // nothing of the hook is read after this
+    if (throws) throw std::runtime_error("hook failed");
+    return m_bHandled;
+  }
+  void OnWindowGone() override {
+    ++m_nGone;
+    const bool throws = m_bThrows;
+    if (auto atGone = m_atGone) atGone(*this);
+    if (throws) throw std::runtime_error("hook failed at the end");
+  }
+
+ private:
+  const char* m_name;
+  std::string* m_trace;
+  int* m_destroyed;
+};
+
+// Nesting cases of the process's subclass table. Each runs with hooks that return and with hooks
+// that throw after what they do (the barrier holds), and leaves no entry in the table behind.
+TEST(Subclass, NestingLeavesNoEntryBehind) {
+  const struct {
+    const char* name;
+    std::function<void(bool throws)> run;
+  } cases[] = {
+      {"a window destroyed inside its own handler",
+       [](bool throws) {
+         HWND hWnd = MakeHiddenStatic();
+         std::string trace;
+         CHook older("older", &trace), newer("newer", &trace);
+         older.m_bThrows = newer.m_bThrows = throws;
+         newer.m_action = [](CHook&, HWND window, UINT uMsg) {
+           if (uMsg == WM_TEST_PING) ::DestroyWindow(window);
+         };
+         ASSERT_TRUE(older.Attach(hWnd) && newer.Attach(hWnd));
+         ::SendMessageW(hWnd, WM_TEST_PING, 0, 0);
+         EXPECT_FALSE(::IsWindow(hWnd));
+         // The rest of the message finds the window gone: the older hook no longer sees it.
+         EXPECT_EQ(trace, "newer:ping newer:end older:end ");
+         EXPECT_EQ(older.m_nGone, 1);
+         EXPECT_EQ(newer.m_nGone, 1);
+         EXPECT_EQ(older.Window(), nullptr);
+         EXPECT_EQ(newer.Window(), nullptr);
+       }},
+      {"objects deleted at the last message",
+       [](bool throws) {
+         HWND hWnd = MakeHiddenStatic();
+         std::string trace;
+         int destroyed = 0;
+         CHook watch("watch", &trace);
+         auto* atGone = new CHook("gone", &trace, &destroyed);
+         auto* inHandler = new CHook("handler", &trace, &destroyed);
+         watch.m_bThrows = atGone->m_bThrows = inHandler->m_bThrows = throws;
+         atGone->m_atGone = [](CHook& self) { delete &self; };
+         inHandler->m_action = [](CHook& self, HWND, UINT uMsg) {
+           if (uMsg == WM_NCDESTROY) delete &self;
+         };
+         ASSERT_TRUE(watch.Attach(hWnd) && atGone->Attach(hWnd) && inHandler->Attach(hWnd));
+         ::DestroyWindow(hWnd);
+         EXPECT_EQ(destroyed, 2);
+         EXPECT_EQ(trace, "handler:end gone:end watch:end ");
+         EXPECT_EQ(watch.m_nGone, 1);
+       }},
+      {"a subclass added during the last message",
+       [](bool throws) {
+         HWND hWnd = MakeHiddenStatic();
+         std::string trace;
+         CHook first("first", &trace), late("late", &trace);
+         first.m_bThrows = late.m_bThrows = throws;
+         bool added = true;
+         first.m_action = [&](CHook&, HWND window, UINT uMsg) {
+           if (uMsg == WM_NCDESTROY) added = late.Attach(window);
+         };
+         ASSERT_TRUE(first.Attach(hWnd));
+         ::DestroyWindow(hWnd);
+         EXPECT_FALSE(added) << "it would never hear of the window's end";
+         EXPECT_EQ(late.Window(), nullptr);
+         EXPECT_EQ(late.m_nGone, 0);
+         EXPECT_EQ(first.m_nGone, 1);
+       }},
+      {"a subclass removing others during a nested message",
+       [](bool throws) {
+         HWND hWnd = MakeHiddenStatic();
+         std::string trace;
+         CHook older("older", &trace), middle("middle", &trace), newer("newer", &trace);
+         older.m_bThrows = middle.m_bThrows = newer.m_bThrows = throws;
+         LRESULT below = -1;
+         newer.m_action = [&](CHook& self, HWND window, UINT uMsg) {
+           if (uMsg != WM_TEST_PING) return;
+           ::SendMessageW(window, WM_TEST_NEST, 0, 0);
+           below = self.Default(uMsg, 0, 0);  // removed by now: the ones below still get it
+           self.m_bHandled = true;
+         };
+         middle.m_action = [&](CHook&, HWND, UINT uMsg) {
+           if (uMsg != WM_TEST_NEST) return;
+           newer.Detach();
+           older.Detach();
+         };
+         ASSERT_TRUE(older.Attach(hWnd) && middle.Attach(hWnd) && newer.Attach(hWnd));
+         ::SendMessageW(hWnd, WM_TEST_PING, 0, 0);
+         EXPECT_EQ(below, 0) << "the static's own answer";
+         // A handler that throws has not handled its message: it goes on below once more.
+         EXPECT_EQ(trace, throws ? "newer:ping newer:nest middle:nest middle:ping middle:ping "
+                                 : "newer:ping newer:nest middle:nest middle:ping ");
+         EXPECT_EQ(newer.Window(), nullptr);
+         EXPECT_EQ(older.Window(), nullptr);
+         EXPECT_EQ(middle.Window(), hWnd);
+         trace.clear();
+         ::DestroyWindow(hWnd);
+         EXPECT_EQ(trace, "middle:end ");
+         EXPECT_EQ(middle.m_nGone, 1);
+         EXPECT_EQ(newer.m_nGone + older.m_nGone, 0);
+       }},
+      {"a foreign procedure installed on top and removed again",
+       [](bool throws) {
+         HWND hWnd = MakeHiddenStatic();
+         std::string trace;
+         CHook hook("hook", &trace);
+         hook.m_bThrows = throws;
+         ASSERT_TRUE(hook.Attach(hWnd));
+         WNDPROC below = reinterpret_cast<WNDPROC>(
+             ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignProc)));
+         ::SetPropW(hWnd, L"test.below", reinterpret_cast<HANDLE>(below));
+         EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 7);
+         hook.Detach();
+         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(below));
+         ::RemovePropW(hWnd, L"test.below");
+         EXPECT_EQ(::SendMessageW(hWnd, WM_TEST_PING, 0, 0), 0);
+         EXPECT_EQ(trace, "");
+         ASSERT_TRUE(hook.Attach(hWnd));
+         ::SendMessageW(hWnd, WM_TEST_PING, 0, 0);
+         wchar_t text[16] = {};
+         ::GetWindowTextW(hWnd, text, 16);
+         EXPECT_STREQ(text, L"probe");
+         ::DestroyWindow(hWnd);
+         EXPECT_EQ(trace, "hook:ping hook:end ");
+         EXPECT_EQ(hook.m_nGone, 1);
+       }},
+  };
+  for (const auto& c : cases)
+    for (bool throws : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (throws ? ", the hooks throwing" : ""));
+      const size_t before = fw::CSubclass::HookedWindowCount();
+      c.run(throws);
+      EXPECT_EQ(fw::CSubclass::HookedWindowCount(), before) << "an entry was left in the table";
+    }
+  EXPECT_EQ(fw::CSubclass::HookedWindowCount(), 0u) << "no window of the test is left";
+}
+
+
 // A modeless dialog with a bound label and command handlers.
 class CPlainDlg : public fw::CDialog {
  public:
@@ -315,6 +486,25 @@ class CPlainDlg : public fw::CDialog {
     return 0;
   }
 };
+
+// Where the system has a DPI handling of its own for dialogs (Windows 10 1703 and later), it is
+// off for every dialog of the framework and its controls; elsewhere (and under Wine) there is
+// nothing to look at.
+TEST(Dialog, SystemDpiScalingIsOff) {
+  using GetBehaviorFn = int(WINAPI*)(HWND);
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  const auto dialogBehavior = reinterpret_cast<GetBehaviorFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetDialogDpiChangeBehavior")));
+  const auto controlBehavior = reinterpret_cast<GetBehaviorFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetDialogControlDpiChangeBehavior")));
+  if (!dialogBehavior || !controlBehavior) GTEST_SKIP() << "no dialog DPI handling in this system";
+  CPlainDlg dlg;
+  ASSERT_TRUE(dlg.Create(nullptr));
+  EXPECT_EQ(dialogBehavior(dlg.m_hWnd) & 0x0001, 0x0001) << "DDC_DISABLE_ALL";
+  for (HWND child = ::GetWindow(dlg.m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    EXPECT_EQ(controlBehavior(child) & 0x0003, 0x0003) << "DCDC_DISABLE_FONT_UPDATE | DCDC_DISABLE_RELAYOUT";
+  dlg.DestroyWindow();
+}
 
 TEST(Dialog, ModelessBindsControlsAndReflectsNotifications) {
   CPlainDlg dlg;

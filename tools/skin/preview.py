@@ -73,7 +73,7 @@ def page_select(skin):
     text(p, (132, 58, 258, 24), "Network Adapter 2", BLACK, 20, bold=True)
     png(p, skin, "btn_install.png", (140, 124))
     text(p, (140, 124, 140, 36), "Install Now", ORANGE, 19, centred=True)
-    text(p, (14, 228, 208, 20), "Select the installation directory", GREY, 18)
+    text(p, (14, 228, 208, 20), "Select the install folder", GREY, 18)
     d = ImageDraw.Draw(p)
     d.rectangle([232, 232, 244, 244], outline=(120, 120, 120), fill=WHITE)
     d.line([(235, 238), (238, 241), (242, 234)], fill=BLACK, width=2)
