@@ -163,21 +163,28 @@ bool CheckerGetsThrough(int i, DWORD milliseconds) {
 }
 
 // Leaves the worker suspended inside the log's lock and outside the heap's; false when it was
-// never caught there.
+// never caught there within a few seconds of trying.
 bool CatchWorkerInTheLog(HANDLE worker) {
-  for (int attempt = 0; attempt < 2000; ++attempt) {
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < 10000) {
     ::SuspendThread(worker);
-    // The suspension may take effect later; reading the thread's context waits for it.
+    // Under Wine the suspension comes with a signal and may take effect after SuspendThread and
+    // the context read have returned: the log's checker goes first, and once it has waited its
+    // time the worker stands still, so the heap's checker after it sees where the worker stays.
     CONTEXT context{};
     context.ContextFlags = CONTEXT_CONTROL;
     ::GetThreadContext(worker, &context);
-    // A slow heap checker only costs another attempt; a slow log checker would pass for a
-    // worker held in the log's lock, so it gets the time a busy machine needs.
-    const bool heapFree = CheckerGetsThrough(0, 100);
-    if (heapFree && !CheckerGetsThrough(1, 3000)) return true;  // held: stays suspended
+    // A slow log checker would pass for a worker held in the log's lock, so it gets the time a
+    // busy machine needs; a slow heap checker only costs another attempt.
+    const bool logHeld = !CheckerGetsThrough(1, 3000);
+    const bool heapFree = logHeld && CheckerGetsThrough(0, 100);
+    if (logHeld && heapFree) return true;  // held: stays suspended
     ::ResumeThread(worker);
     // A checker that waited gets through now that the worker runs again.
-    if (!heapFree) ::WaitForSingleObject(g_checkDone[0], INFINITE);
+    if (logHeld) {
+      ::WaitForSingleObject(g_checkDone[1], INFINITE);
+      ::WaitForSingleObject(g_checkDone[0], INFINITE);
+    }
   }
   return false;
 }
@@ -223,7 +230,7 @@ TEST(MainWindow, ClosesAndEndsWithAWorkerTerminatedInsideTheLogsLock) {
       self, L"--gtest_filter=MainWindowChild.DISABLED_WorkerHeldInTheLogsLock --gtest_also_run_disabled_tests");
   ::SetEnvironmentVariableW(L"INSTALLUI_HELD_LOG", nullptr);
   ASSERT_TRUE(child);
-  const DWORD code = drivertest::ExitCodeAfter(child, 20000);
+  const DWORD code = drivertest::ExitCodeAfter(child, 45000);
   if (code == STILL_ACTIVE) ::TerminateProcess(child, 1);
   ::CloseHandle(child);
   ASSERT_NE(code, kWorkerNotCaught) << "the worker was never caught inside the log's lock: the case was not made";
