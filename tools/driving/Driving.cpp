@@ -95,6 +95,18 @@ std::wstring ShownTexts(HWND window) {
   return texts;
 }
 
+namespace {
+
+// Whether a press at `point` reaches `window`: it, or one of its children, is what shows there (a
+// disabled control lets the press through to its parent, which is then what shows).
+bool Uncovered(HWND window, POINT point) {
+  const HWND at = ::WindowFromPoint(point);
+  if (at == window || ::IsChild(window, at)) return true;
+  return !::IsWindowEnabled(window) && at == ::GetAncestor(window, GA_PARENT);
+}
+
+}  // namespace
+
 bool ClickOn(HWND window, const Expected& expected, DWORD milliseconds) {
   PressOn(window);
   ReleaseButton();
@@ -108,8 +120,12 @@ void PressOn(HWND window) {
   if (Visible(root)) WaitFor([&] { return Painted(root); }, 5000, 5);
   RECT rect{};
   ::GetWindowRect(window, &rect);
+  const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  // What the user clicks is what shows there: a window of another thread that is shown or raised
+  // a moment later (a notice over the wizard, say) would take the press instead.
+  WaitFor([&] { return Uncovered(window, middle); }, 5000, 5);
   // The system queues the move to the new position before the press that follows.
-  ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  ::SetCursorPos(middle.x, middle.y);
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
