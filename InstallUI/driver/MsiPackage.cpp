@@ -15,6 +15,8 @@ using MsiViewFetchFn = UINT(WINAPI*)(MSIHANDLE, MSIHANDLE*);
 using MsiRecordGetStringFn = UINT(WINAPI*)(MSIHANDLE, UINT, LPWSTR, DWORD*);
 using MsiCloseHandleFn = UINT(WINAPI*)(MSIHANDLE);
 using MsiQueryProductStateFn = INSTALLSTATE(WINAPI*)(LPCWSTR);
+using MsiCreateRecordFn = MSIHANDLE(WINAPI*)(UINT);
+using MsiRecordSetStringFn = UINT(WINAPI*)(MSIHANDLE, UINT, LPCWSTR);
 
 template <typename F>
 F Msi(const char* name) {
@@ -79,4 +81,27 @@ MsiProductState QueryMsiProduct(const std::wstring& productCode) {
   const INSTALLSTATE state = query(productCode.c_str());
   if (state == INSTALLSTATE_INVALIDARG || state == INSTALLSTATE_BADCONFIG) return MsiProductState::NOT_ASKED;
   return state == INSTALLSTATE_UNKNOWN ? MsiProductState::UNKNOWN_TO_SERVICE : MsiProductState::INSTALLED;
+}
+
+bool MsiHasDirectoryOrProperty(const std::wstring& path, const std::wstring& name) {
+  const auto open = Msi<MsiOpenDatabaseFn>("MsiOpenDatabaseW");
+  const auto openView = Msi<MsiDatabaseOpenViewFn>("MsiDatabaseOpenViewW");
+  const auto execute = Msi<MsiViewExecuteFn>("MsiViewExecute");
+  const auto fetch = Msi<MsiViewFetchFn>("MsiViewFetch");
+  const auto createRecord = Msi<MsiCreateRecordFn>("MsiCreateRecord");
+  const auto setString = Msi<MsiRecordSetStringFn>("MsiRecordSetStringW");
+  if (!open || !openView || !execute || !fetch || !createRecord || !setString) return false;
+  CMsiHandle database;
+  if (open(path.c_str(), MSIDBOPEN_READONLY, database.Receive()) != ERROR_SUCCESS) return false;
+  // The name as a parameter of the query, never as part of its text.
+  auto hasRow = [&](const wchar_t* query) {
+    CMsiHandle view, parameter, row;
+    if (openView(database.Get(), query, view.Receive()) != ERROR_SUCCESS) return false;
+    *parameter.Receive() = createRecord(1);
+    if (!parameter.Get() || setString(parameter.Get(), 1, name.c_str()) != ERROR_SUCCESS) return false;
+    if (execute(view.Get(), parameter.Get()) != ERROR_SUCCESS) return false;
+    return fetch(view.Get(), row.Receive()) == ERROR_SUCCESS;
+  };
+  return hasRow(L"SELECT `Directory` FROM `Directory` WHERE `Directory` = ?") ||
+         hasRow(L"SELECT `Property` FROM `Property` WHERE `Property` = ?");
 }

@@ -1,8 +1,6 @@
 // The setup engine a package brings: the described Setup\setup.exe, or what [Engine] names (an
 // installer database or a silent setup program), read with the program's own readers.
 #include <windows.h>
-#include <msi.h>
-#include <msiquery.h>
 
 #include "app/ApplicationApp.h"
 #include "app/EngineSettings.h"
@@ -57,33 +55,6 @@ class CEngineSection {
  private:
   const CIniScan& m_scan;
 };
-
-// One installer handle, closed when it goes.
-class CMsiHandle {
- public:
-  CMsiHandle() = default;
-  CMsiHandle(const CMsiHandle&) = delete;
-  CMsiHandle& operator=(const CMsiHandle&) = delete;
-  ~CMsiHandle() {
-    if (m_handle) ::MsiCloseHandle(m_handle);
-  }
-  MSIHANDLE* Receive() { return &m_handle; }
-  MSIHANDLE Get() const { return m_handle; }
-
- private:
-  MSIHANDLE m_handle = 0;
-};
-
-// Whether `table` of the database has a row whose key column `column` is `name`.
-bool HasRow(MSIHANDLE database, const wchar_t* table, const wchar_t* column, const std::wstring& name) {
-  CMsiHandle view, parameter, row;
-  const std::wstring query = fw::Format(L"SELECT `%ls` FROM `%ls` WHERE `%ls` = ?", column, table, column);
-  if (::MsiDatabaseOpenViewW(database, query.c_str(), view.Receive()) != ERROR_SUCCESS) return false;
-  *parameter.Receive() = ::MsiCreateRecord(1);
-  if (!parameter.Get() || ::MsiRecordSetStringW(parameter.Get(), 1, name.c_str()) != ERROR_SUCCESS) return false;
-  if (::MsiViewExecute(view.Get(), parameter.Get()) != ERROR_SUCCESS) return false;
-  return ::MsiViewFetch(view.Get(), row.Receive()) == ERROR_SUCCESS;
-}
 
 // A placeholder that is none of {dir}, {package}, {log}: the program then starts no engine.
 bool CheckPlaceholders(const CEngineValue& read, const wchar_t* instead, CFindings& findings) {
@@ -154,10 +125,8 @@ void CheckMsi(const std::wstring& folder, const CEngineSection& section, CFindin
     return;
   }
   // The chosen folder reaches the package only through a directory or a property it uses.
-  CMsiHandle database;
-  if (::MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_READONLY, database.Receive()) != ERROR_SUCCESS) return;
-  const std::wstring& name = dirProperty.value.empty() ? std::wstring(L"INSTALLDIR") : dirProperty.value;
-  if (!HasRow(database.Get(), L"Directory", L"Directory", name) && !HasRow(database.Get(), L"Property", L"Property", name))
+  const std::wstring name = dirProperty.value.empty() ? std::wstring(L"INSTALLDIR") : dirProperty.value;
+  if (!MsiHasDirectoryOrProperty(path, name))
     findings.Warning(shown, 0, fw::Format(L"has no directory or property %ls (dir_property)", name.c_str()),
                      L"the folder the user chooses does not take effect: the package installs where it says");
 }
