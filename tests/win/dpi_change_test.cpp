@@ -48,7 +48,14 @@ void PumpUntilPainted(HWND window) {
   const DWORD start = ::GetTickCount();
   do {
     Pump(0);
-    if (!HIWORD(::GetQueueStatus(QS_POSTMESSAGE | QS_PAINT)) && drive::Painted(window)) return;
+    if (!HIWORD(::GetQueueStatus(QS_POSTMESSAGE | QS_PAINT)) && drive::Painted(window)) {
+      // Wine hands what this thread drew to the display when the thread next waits for messages,
+      // and at least every 50 ms: the pixels read from the screen are the painted ones after that
+      // (the library's WaitForPaint waits the same way for a window of another process).
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 60, QS_ALLINPUT);
+      Pump(0);
+      if (drive::Painted(window)) return;
+    }
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   } while (::GetTickCount() - start < 5000);
   ADD_FAILURE() << "not painted within 5 s";

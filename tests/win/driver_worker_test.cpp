@@ -15,6 +15,7 @@
 #include "driver/EngineRunner.h"
 #include "driver/EngineKinds.h"
 #include "driver/InstallRecord.h"
+#include "driver/ProcessStop.h"
 #include "driver_support.h"
 #include "framework/Thread.h"
 #include "res/resource.h"
@@ -120,6 +121,7 @@ class Workers : public ::testing::Test {
     RunLogClose();
     m_dlg.StopWorker(m_dlg.m_hInstallThread);
     m_dlg.StopWorker(m_dlg.m_hUninstallThread);
+    EndStandInEngines();
     theApp.m_hMainWnd = nullptr;
     ::DestroyWindow(m_window.hWnd);
     if (m_product_process) {
@@ -138,6 +140,16 @@ class Workers : public ::testing::Test {
     theApp.m_engine = m_savedEngine;
     theApp.m_unattended = m_savedUnattended;
     theApp.m_strRecordedProductCode.clear();
+  }
+
+  // Every stand-in engine this test started has ended before the next test: a child that does the
+  // work after its parent has ended would otherwise post its notice to the next test's window,
+  // which has the same title. A held one is let go; one that hangs on purpose is ended.
+  void EndStandInEngines() const {
+    Release();
+    const DWORD start = ::GetTickCount();
+    while (FindProcessByName(L"setup.exe") && ::GetTickCount() - start < 10000) ::Sleep(20);
+    for (int i = 0; i < 16 && TerminateProcessByName(L"setup.exe"); ++i) ::Sleep(20);
   }
 
   // The run log of this test, in its scratch folder (each opening starts it afresh).
