@@ -57,6 +57,9 @@ bool SaveScreenshot(HWND hWnd, const std::wstring& name);
 
 constexpr DWORD kStartTimeout = 15000;
 constexpr DWORD kStepTimeout = 5000;
+// The program's end: its exit crosses to the notification area's process, which can take
+// seconds in a prefix's first minute on a busy machine. A hang still fails, later.
+constexpr DWORD kExitTimeout = 30000;
 
 // Sets an environment variable for the programs a test starts, and puts it back.
 class CScopedEnvironment {

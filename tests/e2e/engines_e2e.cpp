@@ -30,7 +30,7 @@ constexpr int kQuestion = IDC_LBL_EXIT_QUESTION, kNow = IDC_BTN_OK, kLater = IDC
 
 // An installer service run takes seconds under Wine; the bounds are generous.
 constexpr DWORD kRunTimeout = 90000;
-constexpr DWORD kEndTimeout = 15000;
+constexpr DWORD kEndTimeout = e2e::kExitTimeout;
 
 const drive::CProduct kProduct{L"Morva", L"KorbiNet", L"InstallDir", L"KorbiNet"};
 // Written by every engine below (built for this test's architecture: the same registry view).

@@ -235,7 +235,7 @@ TEST(Pages, ExitPromptAnswers) {
   ASSERT_TRUE(prompt);
   ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
   DWORD code = 99;
-  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
+  EXPECT_TRUE(run.App().WaitForExit(e2e::kExitTimeout, &code));
   EXPECT_EQ(code, 1602u) << "the user left";
 }
 
@@ -246,7 +246,7 @@ TEST(Pages, UninstallCancelEndsWithoutAsking) {
   ASSERT_TRUE(Visible(page));
   ClickOn(::GetDlgItem(page, IDC_BTN_UNINSTALL_CANCEL));
   DWORD code = 99;
-  EXPECT_TRUE(run.App().WaitForExit(kStepTimeout, &code));
+  EXPECT_TRUE(run.App().WaitForExit(e2e::kExitTimeout, &code));
   EXPECT_EQ(code, 1602u) << "the user left";
 }
 

@@ -43,7 +43,7 @@ constexpr int kClose = IDC_BTN_CLOSE, kExitQuestion = IDC_LBL_EXIT_QUESTION, kOk
 constexpr int kWork = 2000;
 // Generous bounds for what takes a moment: a whole engine run, the end of the program.
 constexpr DWORD kRunTimeout = 30000;
-constexpr DWORD kEndTimeout = 10000;
+constexpr DWORD kEndTimeout = e2e::kExitTimeout;
 
 const wchar_t* const kDriverFiles[] = {L"netadapter.inf", L"netadapter.sys", L"netadapter.cat"};
 
