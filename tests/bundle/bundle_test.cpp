@@ -24,12 +24,6 @@ std::wstring Package() { return Work() + L"package\\"; }
 std::wstring SignedBundle() { return Work() + L"Setup.exe"; }
 std::wstring UnsignedBundle() { return Work() + L"Setup-unsigned.exe"; }
 
-std::wstring TempFolder() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH + 1, temp);
-  return temp;
-}
-
 // The folders bundles unpack into, in `temp`.
 std::vector<std::wstring> Unpacked(const std::wstring& temp) {
   std::vector<std::wstring> found;
@@ -106,11 +100,11 @@ class CProductCleanup {
 
 TEST(Bundle, TheWizardInstallsAndRemovesThroughTheSignedBundle) {
   CProductCleanup cleanup;
-  const std::vector<std::wstring> before = Unpacked(TempFolder());
+  const std::vector<std::wstring> before = Unpacked(drive::TempFolder());
   drive::CInstallWalk walk(Package(), [&](const drive::CInstallWalk::CAt& at) {
     // While the wizard shows, its folder is there; Done starts the installed program.
     if (at.scene == drive::Scene::InstallOptions) {
-      EXPECT_EQ(before.size() + 1, Unpacked(TempFolder()).size());
+      EXPECT_EQ(before.size() + 1, Unpacked(drive::TempFolder()).size());
     }
     if (at.scene == drive::Scene::ProductStarted) drive::StopProcessesNamed(cleanup.Product().ProgramFile());
   });
@@ -118,21 +112,21 @@ TEST(Bundle, TheWizardInstallsAndRemovesThroughTheSignedBundle) {
   EXPECT_TRUE(walk.Run()) << walk.Failure();
   EXPECT_FALSE(walk.InstallDir().empty());
   EXPECT_FALSE(drive::RecordKeyExists(cleanup.Product()) && !drive::RecordedDir(cleanup.Product()).empty());
-  EXPECT_EQ(before, Unpacked(TempFolder()));
+  EXPECT_EQ(before, Unpacked(drive::TempFolder()));
 }
 
 TEST(Bundle, QuietRunsHandBackTheProgramsExitCode) {
   CProductCleanup cleanup;
-  const std::vector<std::wstring> before = Unpacked(TempFolder());
+  const std::vector<std::wstring> before = Unpacked(drive::TempFolder());
   // The program refuses an installation folder that is too long (206): a failed run.
   EXPECT_EQ(206u, RunToEnd(SignedBundle(), L"/quiet /dir=\"C:\\" + std::wstring(250, L'd') + L"\""));
-  EXPECT_EQ(before, Unpacked(TempFolder()));
+  EXPECT_EQ(before, Unpacked(drive::TempFolder()));
   // The command line reaches the program unchanged: an install, then a removal.
   EXPECT_EQ(0u, RunToEnd(SignedBundle(), L"/quiet /norestart"));
   EXPECT_FALSE(drive::RecordedDir(cleanup.Product()).empty());
   EXPECT_EQ(0u, RunToEnd(SignedBundle(), L"-u /quiet"));
   EXPECT_TRUE(drive::RecordedDir(cleanup.Product()).empty());
-  EXPECT_EQ(before, Unpacked(TempFolder()));
+  EXPECT_EQ(before, Unpacked(drive::TempFolder()));
 }
 
 // Writes a changed copy of a bundle; false when the change cannot be made.
@@ -187,7 +181,7 @@ TEST(Bundle, DamagedOrForeignBundlesAreRefusedAndRunNothing) {
   ASSERT_TRUE(::EndUpdateResourceW(update, FALSE));
   files.push_back(swapped);
 
-  const std::wstring temp = TempFolder();
+  const std::wstring temp = drive::TempFolder();
   const std::vector<std::wstring> before = Unpacked(temp);
   for (const std::wstring& file : files) {
     ::DeleteFileW(ProgramLog(temp).c_str());

@@ -38,14 +38,8 @@ struct CControl {
   bool animation;
 };
 
-BOOL CALLBACK Collect(HWND child, LPARAM lParam) {
-  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(child);
-  return TRUE;
-}
-
 std::vector<CControl> Controls(HWND window) {
-  std::vector<HWND> all;
-  ::EnumChildWindows(window, &Collect, reinterpret_cast<LPARAM>(&all));
+  const std::vector<HWND> all = drive::ChildWindows(window);
   RECT origin{};
   ::GetWindowRect(window, &origin);
   std::vector<CControl> controls;

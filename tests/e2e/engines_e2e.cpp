@@ -41,18 +41,7 @@ const wchar_t* const kFiles[] = {L"KorbiNet.exe", L"netadapter.inf", L"netadapte
 
 std::string Narrow(const std::wstring& text) { return drive::Utf8(text); }
 
-std::wstring Temp() {
-  wchar_t temp[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  return temp;
-}
-
-std::wstring ProgramFiles() {
-  wchar_t path[MAX_PATH] = {};
-  ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path);
-  return path;
-}
-std::wstring DefaultDir() { return ProgramFiles() + L"\\Morva\\KorbiNet"; }
+std::wstring DefaultDir() { return drive::ProgramFilesFolder() + L"\\Morva\\KorbiNet"; }
 // A folder an administrator or a user chooses, with a blank in it; the product goes below it.
 std::wstring ChosenRoot() { return L"C:\\installui engines " + std::to_wstring(::GetCurrentProcessId()); }
 std::wstring ChosenDir() { return ChosenRoot() + L"\\Morva\\KorbiNet"; }
@@ -112,7 +101,7 @@ class CEnginePackage {
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDriverKey);
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Morva");
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Morva");
-    drive::DeleteTree(ProgramFiles() + L"\\Morva");
+    drive::DeleteTree(drive::ProgramFilesFolder() + L"\\Morva");
     drive::DeleteTree(ChosenRoot());
     ::DeleteFileW((SetupDir() + L"setup_behaviour.ini").c_str());
     ::DeleteFileW(RunLog().c_str());
@@ -120,8 +109,8 @@ class CEnginePackage {
   }
 
   // The program's own log of its last run, and the engine's log beside it.
-  static std::wstring RunLog() { return Temp() + L"Morva_KorbiNet_Setup.log"; }
-  static std::wstring EngineLog() { return Temp() + L"Morva_KorbiNet_Setup_engine.log"; }
+  static std::wstring RunLog() { return drive::TempFolder() + L"Morva_KorbiNet_Setup.log"; }
+  static std::wstring EngineLog() { return drive::TempFolder() + L"Morva_KorbiNet_Setup_engine.log"; }
   static std::string RunLogText() { return drive::ReadFile(RunLog()); }
   // The engine's log as ASCII: the installer service writes UTF-16, the NSIS programs bytes.
   static std::string EngineLogText() {
@@ -332,7 +321,7 @@ TEST(Engines, RestartPrompt) {
       {"nsis install asking for it, now", &kNsis, true, true},
       {"msi removal, now", &kRestartMsi, false, true},
   };
-  const std::wstring probe = Temp() + L"installui_engines_restart.txt";
+  const std::wstring probe = drive::TempFolder() + L"installui_engines_restart.txt";
   e2e::CScopedEnvironment environment(L"INSTALLUI_RESTART_PROBE", probe);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,7 +390,7 @@ TEST(Engines, UnattendedRunsEndWithTheEnginesResult) {
       {"nsis removal from a chosen folder", &kNsis, kInstalledInChosenFolder, nullptr, L"/quiet", 0, false},
       {"nsis removal failing", &kNsis, kInstalled, "exit_code=2\r\n", L"/quiet", 1603, true},
   };
-  const std::wstring probe = Temp() + L"installui_engines_restart.txt";
+  const std::wstring probe = drive::TempFolder() + L"installui_engines_restart.txt";
   e2e::CScopedEnvironment environment(L"INSTALLUI_RESTART_PROBE", probe);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -476,12 +465,12 @@ TEST(Engines, DescribedEngineKeepsItsCommandLines) {
     CEngineScene scene(engine);
     const CEnginePackage& package = scene.Package();
     CEnginePackage::Behave(package.SetupDir(), "mode=normal\r\nduration_ms=100\r\n");
-    const std::wstring engineLog = Temp() + L"setup.log";
+    const std::wstring engineLog = drive::TempFolder() + L"setup.log";
     ::DeleteFileW(engineLog.c_str());
     EXPECT_EQ(package.Quiet(L"/quiet"), 0u);
     EXPECT_EQ(package.Quiet(L"/quiet"), 0u) << "the removal";
     const std::string log = drive::ReadFile(engineLog);
-    const std::string temp = Narrow(Temp());
+    const std::string temp = Narrow(drive::TempFolder());
     EXPECT_NE(log.find("command line [-s -f2\"" + temp + "setup.log\"]"), std::string::npos) << log;
     EXPECT_NE(log.find("command line [-uninst -s -f1\"" + Narrow(package.SetupDir()) + "\\Uninstall.iss\" -f2\"" +
                        temp + "setup.log\"]"),

@@ -66,12 +66,6 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-std::wstring ProgramFiles() {
-  wchar_t path[MAX_PATH] = {};
-  ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path);
-  return path;
-}
-
 std::wstring ImagePath(HANDLE process) {
   wchar_t path[MAX_PATH] = {};
   DWORD size = MAX_PATH;
@@ -154,8 +148,8 @@ class CScene {
   CScene& operator=(const CScene&) = delete;
 
   e2e::CScratchPackage& Package() { return m_package; }
-  std::wstring DefaultDir() const { return ProgramFiles() + L"\\" + m_names.company + L"\\" + m_names.product; }
-  std::wstring CompanyDir() const { return ProgramFiles() + L"\\" + m_names.company; }
+  std::wstring DefaultDir() const { return drive::ProgramFilesFolder() + L"\\" + m_names.company + L"\\" + m_names.product; }
+  std::wstring CompanyDir() const { return drive::ProgramFilesFolder() + L"\\" + m_names.company; }
   // A folder the user may choose, made for the scene.
   std::wstring ChosenRoot() const {
     std::wstring root = L"C:\\installui_e2e_chosen_" + std::to_wstring(::GetCurrentProcessId());
@@ -305,11 +299,11 @@ class CScene {
   }
   std::wstring HoldFile() const { return m_package.Dir() + L"release"; }
   static std::wstring InstallShieldFolder() {
-    return ProgramFiles() + L"\\InstallShield Installation Information\\{" + Guid() + L"}";
+    return drive::ProgramFilesFolder() + L"\\InstallShield Installation Information\\{" + Guid() + L"}";
   }
   void Clear() const {
     e2e::DeleteTree(InstallShieldFolder());
-    ::RemoveDirectoryW((ProgramFiles() + L"\\InstallShield Installation Information").c_str());  // when empty
+    ::RemoveDirectoryW((drive::ProgramFilesFolder() + L"\\InstallShield Installation Information").c_str());  // when empty
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\") + m_names.company).c_str());
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\") + m_names.company).c_str());
     e2e::DeleteTree(CompanyDir());
@@ -435,7 +429,7 @@ TEST(Run, RemovalDeletesTheRecordAndTheLeftoverFolders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CScene scene(c.names);
-    const std::wstring base = c.chosen ? scene.ChosenRoot() : ProgramFiles();
+    const std::wstring base = c.chosen ? scene.ChosenRoot() : drive::ProgramFilesFolder();
     const std::wstring company = base + L"\\" + c.names.company;
     std::wstring product = c.names.product;
     if (c.lowerCase) std::transform(product.begin(), product.end(), product.begin(), [](wchar_t ch) { return static_cast<wchar_t>(std::towlower(ch)); });

@@ -15,12 +15,6 @@ namespace {
 
 constexpr DWORD kStartTimeout = 15000;
 
-std::wstring TempDir() {
-  wchar_t temp[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, temp);
-  return temp;
-}
-
 std::string ReadText(const std::wstring& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -34,7 +28,7 @@ TEST(RunLog, NamedAfterTheSetupTitleWithTheRunsStart) {
   e2e::CScratchPackage package;
   ASSERT_TRUE(package.WriteFile(L"Setting\\Setting.ini",
                                 "[Setting]\r\nregister_company=Alpha\r\nregister_product=Beta\r\n"));
-  const std::wstring path = TempDir() + L"Alpha_Beta_Setup.log";
+  const std::wstring path = drive::TempFolder() + L"Alpha_Beta_Setup.log";
   std::ofstream(path.c_str(), std::ios::binary) << "the last run's log\r\n";
   e2e::CRun run(package.Exe(), L"-u");
   ASSERT_TRUE(run.Up());

@@ -336,21 +336,9 @@ TEST_F(DpiChange, EveryPageFollowsAndKeepsItsState) {
   }
 }
 
-BOOL CALLBACK CollectChild(HWND child, LPARAM lParam) {
-  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(child);
-  return TRUE;
-}
-
-// Every window inside `window`, pages and the controls on them.
-std::vector<HWND> Inside(HWND window) {
-  std::vector<HWND> all;
-  ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&all));
-  return all;
-}
-
 // Every label and button inside `window` holds a font that is still there (or none).
 void ExpectLiveFonts(HWND window, const char* when) {
-  for (HWND child : Inside(window)) {
+  for (HWND child : drive::ChildWindows(window)) {
     wchar_t name[32] = {};
     ::GetClassNameW(child, name, 32);
     if (std::wstring(name) != L"Static" && std::wstring(name) != L"Button") continue;
@@ -404,7 +392,7 @@ TEST_F(DpiChange, FontsStayLiveThroughChangesInARow) {
         const HBITMAP background = page->m_bmpBack.Get();
         const RECT pageRect = RectIn(dlg.m_hWnd, page->m_hWnd);
         const HFONT labelFont = dlg.m_pUninstallSelectDlg->m_lblQuestion.m_pFont.Get();
-        for (HWND child : Inside(dlg.m_hWnd)) ::SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
+        for (HWND child : drive::ChildWindows(dlg.m_hWnd)) ::SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
         EXPECT_EQ(page->m_bmpBack.Get(), background) << step << ": the system's notice is followed once only";
         const RECT pageAfter = RectIn(dlg.m_hWnd, page->m_hWnd);
         EXPECT_TRUE(::EqualRect(&pageAfter, &pageRect));
@@ -438,7 +426,7 @@ struct CImageFit {
 };
 std::vector<CImageFit> ImageFits(HWND main, int dpi) {
   std::vector<CImageFit> fits;
-  for (HWND child : Inside(main)) {
+  for (HWND child : drive::ChildWindows(main)) {
     auto* control = dynamic_cast<CTImageControl*>(fw::CWnd::FromHandlePermanent(child));
     if (!control || control->m_strImageNormal.empty()) continue;
     CImagePng image;

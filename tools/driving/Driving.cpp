@@ -84,6 +84,21 @@ HWND ShownPage(HWND main) {
   return nullptr;
 }
 
+namespace {
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> ChildWindows(HWND window) {
+  std::vector<HWND> all;
+  ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
 std::wstring ShownTexts(HWND window) {
   std::wstring texts;
   for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {

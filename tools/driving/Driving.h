@@ -36,6 +36,10 @@ struct CFileEntry {
 // The files under `dir`, at any depth.
 std::vector<CFileEntry> ListFiles(const std::wstring& dir);
 std::string Utf8(const std::wstring& text);
+// The user's temporary folder, ending in a backslash.
+std::wstring TempFolder();
+// The Program Files folder of this program's registry and file view, without a backslash at the end.
+std::wstring ProgramFilesFolder();
 
 // ---- Processes -------------------------------------------------------------------------------
 
@@ -97,6 +101,8 @@ HWND Page(HWND main, int id);
 HWND ShownPage(HWND main);
 // The texts of the visible controls of `window`, quoted, in their order, with " | " between.
 std::wstring ShownTexts(HWND window);
+// Every window inside `window`: its children and theirs, in the system's order.
+std::vector<HWND> ChildWindows(HWND window);
 
 // Input reaches the program through the system's input queue: SendInput returns once the input
 // is queued for the window's thread, not once that thread has taken it. Settle asks the

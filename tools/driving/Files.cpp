@@ -1,3 +1,5 @@
+#include <shlobj.h>
+
 #include <algorithm>
 
 #include "Driving.h"
@@ -12,6 +14,18 @@ std::wstring FromUnixPath(const char* path) {
 
 std::wstring AsFolder(std::wstring path) {
   if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path;
+}
+
+std::wstring TempFolder() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH + 1, temp);
+  return temp;
+}
+
+std::wstring ProgramFilesFolder() {
+  wchar_t path[MAX_PATH] = {};
+  ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path);
   return path;
 }
 
