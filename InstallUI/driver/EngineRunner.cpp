@@ -214,34 +214,16 @@ EngineRun RunEngine(CApplicationDlg* dlg, const std::wstring& file, const std::w
   return result;
 }
 
-EngineRun LaunchInstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details) {
-  CEngineRunDetails scratch;
-  if (theApp.m_engine.kind != EngineKind::DESCRIBED) {
-    const EngineRun run = LaunchOfKind(dlg, true, details ? *details : scratch);
-    if (run == EngineRun::NotLaunched)
-      ReportLaunchFailure(dlg, L"Cann't launch the installation program!", SETUP_OP_INSTALL);
-    return run;
-  }
+namespace {
+
+EngineRun LaunchDescribedInstall(CApplicationDlg* dlg, CEngineRunDetails& details) {
   const std::wstring file = theApp.m_strExeDir + L"Setup\\setup.exe";
-  EngineRun run = EngineRun::NotLaunched;
-  if (fw::FileExists(file))
-    run = RunEngine(dlg, file, engine::DirectoryOf(file), engine::InstallParameters(theApp.m_strTempDir), true, SW_HIDE,
-                    &DescribedRun(details ? *details : scratch));
-  else
-    RunLog(L"%ls not found", file.c_str());
-  if (run == EngineRun::NotLaunched)
-    ReportLaunchFailure(dlg, L"Cann't launch the installation program!", SETUP_OP_INSTALL);
-  return run;
+  if (!Exists(file)) return EngineRun::NotLaunched;
+  return RunEngine(dlg, file, engine::DirectoryOf(file), engine::InstallParameters(theApp.m_strTempDir), true, SW_HIDE,
+                   &DescribedRun(details));
 }
 
-EngineRun LaunchUninstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details) {
-  CEngineRunDetails scratch;
-  if (theApp.m_engine.kind != EngineKind::DESCRIBED) {
-    const EngineRun run = LaunchOfKind(dlg, false, details ? *details : scratch);
-    if (run == EngineRun::NotLaunched)
-      ReportLaunchFailure(dlg, L"Cann't launch the uninstallation program!", SETUP_OP_UNINSTALL);
-    return run;
-  }
+EngineRun LaunchDescribedRemoval(CApplicationDlg* dlg, CEngineRunDetails& details) {
   std::wstring file = theApp.m_strExeDir + L"Setup\\setup.exe";
   if (!fw::FileExists(file)) file = engine::ParentSetupPath(theApp.m_strExeDir);
   std::wstring directory;
@@ -251,11 +233,30 @@ EngineRun LaunchUninstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details
     directory = engine::InstallShieldDir(ProgramFilesFolder(), theApp.m_strRegGuid);
     file = directory + L"setup.exe";
   }
-  EngineRun run = RunEngine(dlg, file, directory, engine::RemovalParameters(directory, theApp.m_strTempDir), true,
-                            SW_HIDE, &DescribedRun(details ? *details : scratch));
-  if (run == EngineRun::NotLaunched)
+  return RunEngine(dlg, file, directory, engine::RemovalParameters(directory, theApp.m_strTempDir), true, SW_HIDE,
+                   &DescribedRun(details));
+}
+
+}  // namespace
+
+EngineRun LaunchInstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details) {
+  CEngineRunDetails scratch;
+  CEngineRunDetails& run = details ? *details : scratch;
+  const EngineRun result = theApp.m_engine.kind != EngineKind::DESCRIBED ? LaunchOfKind(dlg, true, run)
+                                                                         : LaunchDescribedInstall(dlg, run);
+  if (result == EngineRun::NotLaunched)
+    ReportLaunchFailure(dlg, L"Cann't launch the installation program!", SETUP_OP_INSTALL);
+  return result;
+}
+
+EngineRun LaunchUninstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details) {
+  CEngineRunDetails scratch;
+  CEngineRunDetails& run = details ? *details : scratch;
+  const EngineRun result = theApp.m_engine.kind != EngineKind::DESCRIBED ? LaunchOfKind(dlg, false, run)
+                                                                         : LaunchDescribedRemoval(dlg, run);
+  if (result == EngineRun::NotLaunched)
     ReportLaunchFailure(dlg, L"Cann't launch the uninstallation program!", SETUP_OP_UNINSTALL);
-  return run;
+  return result;
 }
 
 void LaunchInstalledProgram(CApplicationDlg* dlg) {
