@@ -173,6 +173,21 @@ struct CBrokenPackage {
   const wchar_t* words;  // part of the finding's text
 };
 
+// Each slip made in a fresh copy of the demo gives its finding, and the checker's exit code says
+// whether it is an error.
+template <size_t N>
+void ExpectEachFinding(const CBrokenPackage (&table)[N]) {
+  for (const CBrokenPackage& broken : table) {
+    SCOPED_TRACE(broken.slip);
+    CScratchPackage package;
+    broken.change(package.Root());
+    CFindings findings;
+    CheckPackage(package.Root(), findings);
+    EXPECT_TRUE(Has(findings, broken.file, broken.error, broken.words)) << Narrow(Listing(findings));
+    EXPECT_EQ(findings.ExitCode(), broken.error ? 2 : 1) << Narrow(Listing(findings));
+  }
+}
+
 const bool ERROR_ = true, WARNING = false;
 const wchar_t kSettings[] = L"Setting\\Setting.ini";
 const wchar_t kHwid[] = L"Setting\\HWID.ini";
@@ -284,15 +299,7 @@ TEST(PackageCheck, EachSlipGivesItsFinding) {
       // Setup
       {"setup engine missing", Remove(L"Setup\\setup.exe"), L"Setup\\setup.exe", ERROR_, L"Cann't launch"},
   };
-  for (const CBrokenPackage& broken : table) {
-    SCOPED_TRACE(broken.slip);
-    CScratchPackage package;
-    broken.change(package.Root());
-    CFindings findings;
-    CheckPackage(package.Root(), findings);
-    EXPECT_TRUE(Has(findings, broken.file, broken.error, broken.words)) << Narrow(Listing(findings));
-    EXPECT_EQ(findings.ExitCode(), broken.error ? 2 : 1) << Narrow(Listing(findings));
-  }
+  ExpectEachFinding(table);
 }
 
 // A key given again is found in one pass over the file: 200000 repeated lines in Setting.ini
@@ -477,15 +484,7 @@ TEST(PackageCheck, EachEngineSlipGivesItsFinding) {
       {"exe: restart codes that are no list", Then({kExeEngine, SetEngine(L"restart_codes", L"reboot")}), kSettings,
        WARNING, L"no exit code asks for a restart"},
   };
-  for (const CBrokenPackage& broken : table) {
-    SCOPED_TRACE(broken.slip);
-    CScratchPackage package;
-    broken.change(package.Root());
-    CFindings findings;
-    CheckPackage(package.Root(), findings);
-    EXPECT_TRUE(Has(findings, broken.file, broken.error, broken.words)) << Narrow(Listing(findings));
-    EXPECT_EQ(findings.ExitCode(), broken.error ? 2 : 1) << Narrow(Listing(findings));
-  }
+  ExpectEachFinding(table);
 }
 
 }  // namespace
