@@ -46,29 +46,28 @@ bool WaitForNoticeBounded(CApplicationDlg* dlg) {
   return false;
 }
 
-// The engine has ended; its notice may still be due. Returns whether the run was aborted from
-// the exit prompt. The abort lock is held only to read the flag, never across a send to the
-// main window, whose exit path takes the same lock on the user-interface thread.
+// Whether the run was aborted from the exit prompt. The abort lock is held only to read the flag,
+// never across a send to the main window, whose exit path takes the same lock on the
+// user-interface thread.
+bool TakeAborted() {
+  bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
+  bool aborted = theApp.m_bEngineAborted != FALSE;
+  if (locked) ::SetEvent(theApp.m_hEngineEvent);
+  return aborted;
+}
+
+// The engine has ended; its notice may still be due. Returns whether the run was aborted.
 bool WaitForEngineFinished(CApplicationDlg* dlg) {
   if (theApp.m_unattended.Unattended())
     WaitForNoticeBounded(dlg);
   else
     dlg->m_engineFinished.Wait(INFINITE);
   dlg->m_engineJob.Reset();
-  bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
-  bool aborted = theApp.m_bEngineAborted != FALSE;
-  if (locked) ::SetEvent(theApp.m_hEngineEvent);
+  const bool aborted = TakeAborted();
   dlg->m_bAwaitingNotice = false;
   // Woken by the program's end, or given up waiting: whatever the run did is not known.
   if (!aborted && !dlg->m_bEngineNoticed)
     SetRunResult(exitcode::kFailed, L"the setup engine ended without its finished notice");
-  return aborted;
-}
-
-bool TakeAborted() {
-  bool locked = ::WaitForSingleObject(theApp.m_hEngineEvent, 2000) == WAIT_OBJECT_0;
-  bool aborted = theApp.m_bEngineAborted != FALSE;
-  if (locked) ::SetEvent(theApp.m_hEngineEvent);
   return aborted;
 }
 
