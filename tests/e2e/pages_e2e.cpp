@@ -233,9 +233,13 @@ TEST(Pages, ExitPromptAnswers) {
   ::PostMessageW(run.Main(), WM_COMMAND, ID_TRAY_EXIT, 0);
   prompt = WaitForPrompt(run.Main(), IDC_LBL_EXIT_QUESTION);
   ASSERT_TRUE(prompt);
-  ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
+  const bool taken = ClickOn(::GetDlgItem(prompt, IDC_BTN_OK));
   DWORD code = 99;
-  EXPECT_TRUE(run.App().WaitForExit(e2e::kExitTimeout, &code));
+  // What was left, when it did not end: the prompt (the click went astray) or the program's exit.
+  EXPECT_TRUE(run.App().WaitForExit(e2e::kExitTimeout, &code))
+      << "click taken: " << taken << ", prompt shown: " << Visible(prompt) << ", main window shown: "
+      << Visible(run.Main()) << "\nthe program's log:\n"
+      << drive::ReadFile(drive::TempFolder() + L"Morva_KorbiNet_Setup.log");
   EXPECT_EQ(code, 1602u) << "the user left";
 }
 
