@@ -385,10 +385,10 @@ void PageSwitchAndHover(const CProgram& program) {
     // Page switch: the release of a click on Install Now to the install progress page painted.
     HWND button = ShownControl(main, IDC_BTN_INSTALL);
     if (!button) continue;
-    drive::PressOn(button);
+    const POINT pressed = drive::PressOn(button);
     ::Sleep(60);
     const double t0 = NowMs();
-    drive::ReleaseButton();
+    drive::ReleaseButton(pressed);
     if (drive::WaitFor([&] { return ShownControl(main, IDC_LBL_INSTALLING) && drive::Painted(main); }, kRunTimeout, 1))
       switches.push_back(NowMs() - t0);
     ::SetCursorPos(0, 0);

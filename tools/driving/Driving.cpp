@@ -123,12 +123,29 @@ bool Uncovered(HWND window, POINT point) {
 }  // namespace
 
 bool ClickOn(HWND window, const Expected& expected, DWORD milliseconds) {
-  PressOn(window);
-  ReleaseButton();
+  ReleaseButton(PressOn(window));
   return Settle(window, milliseconds) && (!expected || WaitFor(expected, milliseconds, 5));
 }
 
-void PressOn(HWND window) {
+namespace {
+
+// The left button's `flags` at `point` (screen coordinates). The input carries its position:
+// the pointer may have been moved since by a motion the program's thread takes late (under
+// Wine, a window shown under the resting pointer reports the pointer's old place when its thread
+// gets to it), and a press or release without a position lands wherever that left the pointer.
+void SendButton(DWORD flags, POINT point) {
+  const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(point.x, 65535, width > 1 ? width - 1 : 1);
+  input.mi.dy = MulDiv(point.y, 65535, height > 1 ? height - 1 : 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &input, sizeof(INPUT));
+}
+
+}  // namespace
+
+POINT PressOn(HWND window) {
   // Where the user sees it: a prompt just shown may still be placed and laid out before its
   // first paint.
   const HWND root = ::GetAncestor(window, GA_ROOT);
@@ -139,21 +156,14 @@ void PressOn(HWND window) {
   // What the user clicks is what shows there: a window of another thread that is shown or raised
   // a moment later (a notice over the wizard, say) would take the press instead.
   WaitFor([&] { return Uncovered(window, middle); }, 5000, 5);
-  // The system queues the move to the new position before the press that follows.
+  // The pointer rests there from now on, as the user's does (hover looks included).
   ::SetCursorPos(middle.x, middle.y);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  ::SendInput(1, &input, sizeof(INPUT));
+  SendButton(MOUSEEVENTF_LEFTDOWN, middle);
   Settle(window);
+  return middle;
 }
 
-void ReleaseButton() {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input, sizeof(INPUT));
-}
+void ReleaseButton(POINT at) { SendButton(MOUSEEVENTF_LEFTUP, at); }
 
 bool PressKey(WORD vk, bool shift, const Expected& expected, DWORD milliseconds) {
   // Keys go to the focus of the foreground window's thread.

@@ -121,10 +121,11 @@ using Expected = std::function<bool()>;
 // holds. False when either did not come within `milliseconds`.
 bool ClickOn(HWND window, const Expected& expected = nullptr, DWORD milliseconds = 5000);
 // The two halves of that click, for timing what the release sets off: the pointer over the
-// middle of the window once its top-level window is painted, and the left button pressed,
-// taken by the window's thread; then the left button released, not waited for.
-void PressOn(HWND window);
-void ReleaseButton();
+// middle of the window once its top-level window is painted, and the left button pressed there,
+// taken by the window's thread (the point is returned); then the left button released at that
+// point, not waited for.
+POINT PressOn(HWND window);
+void ReleaseButton(POINT at);
 // A key press and release, with Shift held when `shift`, for the foreground window; it returns
 // once that window's thread has taken them (Settle) and `expected` (if any) holds. False when
 // either did not come within `milliseconds`.
