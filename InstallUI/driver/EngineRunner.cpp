@@ -237,26 +237,32 @@ EngineRun LaunchDescribedRemoval(CApplicationDlg* dlg, CEngineRunDetails& detail
                    &DescribedRun(details));
 }
 
-}  // namespace
-
-EngineRun LaunchInstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details) {
+// Either engine run of any kind; a launch that fails is reported here, once.
+EngineRun LaunchEngine(CApplicationDlg* dlg, bool install, CEngineRunDetails* details) {
   CEngineRunDetails scratch;
   CEngineRunDetails& run = details ? *details : scratch;
-  const EngineRun result = theApp.m_engine.kind != EngineKind::DESCRIBED ? LaunchOfKind(dlg, true, run)
-                                                                         : LaunchDescribedInstall(dlg, run);
-  if (result == EngineRun::NotLaunched)
-    ReportLaunchFailure(dlg, L"Cann't launch the installation program!", SETUP_OP_INSTALL);
+  EngineRun result;
+  if (theApp.m_engine.kind != EngineKind::DESCRIBED)
+    result = LaunchOfKind(dlg, install, run);
+  else
+    result = install ? LaunchDescribedInstall(dlg, run) : LaunchDescribedRemoval(dlg, run);
+  if (result == EngineRun::NotLaunched) {
+    if (install)
+      ReportLaunchFailure(dlg, L"Cann't launch the installation program!", SETUP_OP_INSTALL);
+    else
+      ReportLaunchFailure(dlg, L"Cann't launch the uninstallation program!", SETUP_OP_UNINSTALL);
+  }
   return result;
 }
 
+}  // namespace
+
+EngineRun LaunchInstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details) {
+  return LaunchEngine(dlg, true, details);
+}
+
 EngineRun LaunchUninstallEngine(CApplicationDlg* dlg, CEngineRunDetails* details) {
-  CEngineRunDetails scratch;
-  CEngineRunDetails& run = details ? *details : scratch;
-  const EngineRun result = theApp.m_engine.kind != EngineKind::DESCRIBED ? LaunchOfKind(dlg, false, run)
-                                                                         : LaunchDescribedRemoval(dlg, run);
-  if (result == EngineRun::NotLaunched)
-    ReportLaunchFailure(dlg, L"Cann't launch the uninstallation program!", SETUP_OP_UNINSTALL);
-  return result;
+  return LaunchEngine(dlg, false, details);
 }
 
 void LaunchInstalledProgram(CApplicationDlg* dlg) {

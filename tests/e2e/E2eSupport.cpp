@@ -4,9 +4,7 @@ namespace e2e {
 
 CScratchPackage::CScratchPackage() {
   static int s_count = 0;
-  wchar_t temp[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, temp);
-  m_dir = std::wstring(temp) + L"installui_e2e_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
+  m_dir = drive::TempFolder() + L"installui_e2e_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
           std::to_wstring(++s_count) + L"\\";
   CopyTree(FromUnixPath(PACKAGE_DIR), m_dir.substr(0, m_dir.size() - 1));
 }

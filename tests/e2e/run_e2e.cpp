@@ -258,9 +258,7 @@ class CScene {
 
   // The program's own log of its last run (UTF-8).
   std::string RunLogText() const {
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    return drive::ReadFile(std::wstring(temp) + m_names.company + L"_" + m_names.product + L"_Setup.log");
+    return drive::ReadFile(drive::TempFolder() + m_names.company + L"_" + m_names.product + L"_Setup.log");
   }
 
   // The exit code of the engine's process once it has ended, as the program's own log tells it.
@@ -1135,9 +1133,7 @@ TEST(Unattended, LogGoesToTheNamedFile) {
     SCOPED_TRACE(c.name);
     CScene scene(kDemo);
     TurnOnSwitches(scene);
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring usual = std::wstring(temp) + L"Morva_KorbiNet_Setup.log";
+    const std::wstring usual = drive::TempFolder() + L"Morva_KorbiNet_Setup.log";
     ::DeleteFileW(usual.c_str());
     bool showed = true;
     EXPECT_EQ(RunQuietly(scene, L"/log=\"" + c.file + L"\" /quiet", &showed), 0u);

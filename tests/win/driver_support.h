@@ -12,11 +12,7 @@ namespace drivertest {
 // A path of the build tree as Wine sees it (drive Z:).
 inline std::wstring FromUnix(const char* path) { return drive::FromUnixPath(path); }
 
-inline std::wstring TempDir() {
-  wchar_t temp[MAX_PATH];
-  ::GetTempPathW(MAX_PATH, temp);
-  return temp;
-}
+inline std::wstring TempDir() { return drive::TempFolder(); }
 
 inline void WriteText(const std::wstring& path, const std::string& text) { drive::WriteFile(path, text); }
 inline std::string ReadText(const std::wstring& path) { return drive::ReadFile(path); }
