@@ -680,20 +680,26 @@ TEST(Run, EngineLaunch) {
       ::GetWindowRect(notice, &box);
       const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
       EXPECT_TRUE(::PtInRect(&wizard, middle)) << "the notice is at " << box.left << "," << box.top;
+      // The notice is up as the user sees it: shown, activated and painted.
+      EXPECT_TRUE(e2e::Settle(run->Main()));
+      EXPECT_TRUE(e2e::Settle(notice));
+      HWND prompt = nullptr;
+      bool taken = false;
       if (c.leaveByPrompt) {
         // The system's close command: the notice may cover the close button.
         ::PostMessageW(run->Main(), WM_CLOSE, 0, 0);
-        HWND prompt = WaitForWindowWith(*run, kExitQuestion);
+        prompt = WaitForWindowWith(*run, kExitQuestion);
         ASSERT_TRUE(prompt);
-        ClickOn(::GetDlgItem(prompt, kOk));
+        taken = ClickOn(::GetDlgItem(prompt, kOk));
       } else {
-        EXPECT_TRUE(e2e::Settle(run->Main()));
-        EXPECT_TRUE(e2e::Settle(notice));
         EXPECT_FALSE(run->App().WaitForExit(0)) << "the program waits for the notice";
-        ClickOn(::GetDlgItem(notice, kOk));
+        taken = ClickOn(::GetDlgItem(notice, kOk));
       }
       DWORD code = 99;
-      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code)) << "then it ends";
+      EXPECT_TRUE(run->App().WaitForExit(kEndTimeout, &code))
+          << "then it ends; click taken: " << taken << ", notice shown: " << Visible(notice)
+          << ", prompt shown: " << Visible(prompt) << "\nthe program's log:\n"
+          << scene.RunLogText();
       EXPECT_EQ(code, 1603u) << "the engine could not be started";
       EXPECT_EQ(scene.Record(), !c.install) << "an install's record is withdrawn, a removal's kept";
       EXPECT_EQ(scene.HasProductFiles(dir), !c.install);

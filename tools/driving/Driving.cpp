@@ -1,5 +1,7 @@
 #include "Driving.h"
 
+#include <cstdio>
+
 namespace drive {
 
 bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds, DWORD every) {
@@ -122,11 +124,6 @@ bool Uncovered(HWND window, POINT point) {
 
 }  // namespace
 
-bool ClickOn(HWND window, const Expected& expected, DWORD milliseconds) {
-  ReleaseButton(PressOn(window));
-  return Settle(window, milliseconds) && (!expected || WaitFor(expected, milliseconds, 5));
-}
-
 namespace {
 
 // The left button's `flags` at `point` (screen coordinates). The input carries its position:
@@ -143,9 +140,9 @@ void SendButton(DWORD flags, POINT point) {
   ::SendInput(1, &input, sizeof(INPUT));
 }
 
-}  // namespace
-
-POINT PressOn(HWND window) {
+// The press of PressOn; false when something else still covered the window's middle after the
+// wait, so the press went there (said on the error stream, with what it went to).
+bool PressAt(HWND window, POINT* at) {
   // Where the user sees it: a prompt just shown may still be placed and laid out before its
   // first paint.
   const HWND root = ::GetAncestor(window, GA_ROOT);
@@ -155,15 +152,36 @@ POINT PressOn(HWND window) {
   const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   // What the user clicks is what shows there: a window of another thread that is shown or raised
   // a moment later (a notice over the wizard, say) would take the press instead.
-  WaitFor([&] { return Uncovered(window, middle); }, 5000, 5);
+  const bool uncovered = WaitFor([&] { return Uncovered(window, middle); }, 5000, 5);
+  if (!uncovered) {
+    const HWND over = ::GetAncestor(::WindowFromPoint(middle), GA_ROOT);
+    std::fprintf(stderr, "drive: the press at %ld,%ld meant for control %d lands on window \"%s\" instead\n",
+                 middle.x, middle.y, ::GetDlgCtrlID(window), Utf8(WindowText(over)).c_str());
+  }
   // The pointer rests there from now on, as the user's does (hover looks included).
   ::SetCursorPos(middle.x, middle.y);
   SendButton(MOUSEEVENTF_LEFTDOWN, middle);
   Settle(window);
-  return middle;
+  *at = middle;
+  return uncovered;
+}
+
+}  // namespace
+
+POINT PressOn(HWND window) {
+  POINT at{};
+  PressAt(window, &at);
+  return at;
 }
 
 void ReleaseButton(POINT at) { SendButton(MOUSEEVENTF_LEFTUP, at); }
+
+bool ClickOn(HWND window, const Expected& expected, DWORD milliseconds) {
+  POINT at{};
+  const bool reached = PressAt(window, &at);
+  ReleaseButton(at);
+  return Settle(window, milliseconds) && reached && (!expected || WaitFor(expected, milliseconds, 5));
+}
 
 bool PressKey(WORD vk, bool shift, const Expected& expected, DWORD milliseconds) {
   // Keys go to the focus of the foreground window's thread.

@@ -118,7 +118,8 @@ using Expected = std::function<bool()>;
 
 // A press and release of the left button over the middle of the window, as the user does it;
 // it returns once the window's thread has taken each half (Settle) and `expected` (if any)
-// holds. False when either did not come within `milliseconds`.
+// holds. False when either did not come within `milliseconds`, or when another window still
+// covered the middle after a wait and took the press.
 bool ClickOn(HWND window, const Expected& expected = nullptr, DWORD milliseconds = 5000);
 // The two halves of that click, for timing what the release sets off: the pointer over the
 // middle of the window once its top-level window is painted, and the left button pressed there,
