@@ -114,6 +114,11 @@ void RunLogLineWithoutLocks(const char* line) {
   ::WriteFile(file, "\r\n", 2, &written, nullptr);
 }
 
+void RunLogWhileLocked(void (*inside)()) {
+  fw::CLock hold(State().lock);
+  inside();
+}
+
 void RunLog(const wchar_t* format, ...) {
   CRunLogState& state = State();
   va_list args;

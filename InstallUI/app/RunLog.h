@@ -30,5 +30,8 @@ void RunLogOutcome(const std::wstring& outcome);
 // size bound; nothing when no log is open.
 void RunLogLineWithoutLocks(const char* line);
 
+// Runs `inside` with the log's lock held: for the tests of a thread ended while it held it.
+void RunLogWhileLocked(void (*inside)());
+
 // "yes"/"no" for the flags of a log line.
 inline const wchar_t* RunLogYesNo(bool value) { return value ? L"yes" : L"no"; }

@@ -134,64 +134,20 @@ TEST(MainWindow, SystemCommandsOpenTheAboutBox) {
 }
 
 // A worker terminated while it held the log's lock. The child run below closes the window, then
-// catches a worker that writes to the log without end inside the log's lock (and outside the
-// heap's): the rest of the exit must end the process without waiting for either lock again.
+// has the worker take the log's lock and wait there for good: the stop terminates it, and the rest
+// of the exit must end the process without waiting for that lock again.
 CApplicationDlg* g_heldDlg = nullptr;
-HANDLE g_checkGo[2], g_checkDone[2];
+HANDLE g_takeTheLog = nullptr, g_logTaken = nullptr;
 
-unsigned __stdcall LogWithoutEnd(void*) {
-  for (unsigned line = 0;; ++line) RunLog(L"worker line %u", line);
+unsigned __stdcall HoldTheLog(void*) {
+  RunLog(L"worker line");
+  ::WaitForSingleObject(g_takeTheLog, INFINITE);
+  RunLogWhileLocked([] {
+    ::SetEvent(g_logTaken);
+    ::Sleep(INFINITE);
+  });
+  return 0;
 }
-
-// Checker 0 allocates, checker 1 takes the log's lock; each signals when it got through.
-DWORD WINAPI Checker(void* which) {
-  const int i = static_cast<int>(reinterpret_cast<INT_PTR>(which));
-  for (;;) {
-    ::WaitForSingleObject(g_checkGo[i], INFINITE);
-    if (i == 0)
-      free(malloc(64));
-    else
-      RunLogPath();
-    ::SetEvent(g_checkDone[i]);
-  }
-}
-
-// Whether checker `i` got through within `milliseconds`; one that did not may only be slow.
-bool CheckerGetsThrough(int i, DWORD milliseconds) {
-  ::SetEvent(g_checkGo[i]);
-  return ::WaitForSingleObject(g_checkDone[i], milliseconds) == WAIT_OBJECT_0;
-}
-
-// Leaves the worker suspended inside the log's lock and outside the heap's; false when it was
-// never caught there within a few seconds of trying.
-bool CatchWorkerInTheLog(HANDLE worker) {
-  const DWORD start = ::GetTickCount();
-  while (::GetTickCount() - start < 10000) {
-    ::SuspendThread(worker);
-    // Under Wine the suspension comes with a signal and may take effect after SuspendThread and
-    // the context read have returned: the log's checker goes first, and once it has waited its
-    // time the worker stands still, so the heap's checker after it sees where the worker stays.
-    CONTEXT context{};
-    context.ContextFlags = CONTEXT_CONTROL;
-    ::GetThreadContext(worker, &context);
-    // A slow log checker would pass for a worker held in the log's lock, so it gets the time a
-    // busy machine needs; a slow heap checker only costs another attempt.
-    const bool logHeld = !CheckerGetsThrough(1, 3000);
-    const bool heapFree = logHeld && CheckerGetsThrough(0, 100);
-    if (logHeld && heapFree) return true;  // held: stays suspended
-    ::ResumeThread(worker);
-    // A checker that waited gets through now that the worker runs again.
-    if (logHeld) {
-      ::WaitForSingleObject(g_checkDone[1], INFINITE);
-      ::WaitForSingleObject(g_checkDone[0], INFINITE);
-    }
-  }
-  return false;
-}
-
-// The child's exit code when the worker could not be caught inside the log's lock: the case
-// was not made, and the parent says so rather than passing.
-constexpr UINT kWorkerNotCaught = 77;
 
 void CALLBACK Close(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
@@ -202,20 +158,19 @@ TEST(MainWindowChild, DISABLED_WorkerHeldInTheLogsLock) {
   wchar_t folder[MAX_PATH] = {};
   ASSERT_TRUE(::GetEnvironmentVariableW(L"INSTALLUI_HELD_LOG", folder, MAX_PATH));
   ASSERT_TRUE(RunLogOpen(folder, L"held"));
-  for (int i = 0; i < 2; ++i) {
-    g_checkGo[i] = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    g_checkDone[i] = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    ::CloseHandle(::CreateThread(nullptr, 0, &Checker, reinterpret_cast<void*>(static_cast<INT_PTR>(i)), 0, nullptr));
-  }
+  g_takeTheLog = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_logTaken = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   fw::CComScope com(fw::CComScope::OLE);
   {
     // As the program runs it: the window closes, then the object's end stops the worker.
     CApplicationDlg dlg;
     g_heldDlg = &dlg;
-    dlg.m_hInstallThread = fw::StartThread(&LogWithoutEnd, nullptr);
+    dlg.m_hInstallThread = fw::StartThread(&HoldTheLog, nullptr);
     ::SetTimer(nullptr, 0, 300, &Close);
     dlg.DoModal();
-    if (!CatchWorkerInTheLog(dlg.m_hInstallThread.Get())) ::TerminateProcess(::GetCurrentProcess(), kWorkerNotCaught);
+    // Only now: the window's end logs as well.
+    ::SetEvent(g_takeTheLog);
+    ASSERT_EQ(::WaitForSingleObject(g_logTaken, 10000), WAIT_OBJECT_0) << "the worker never took the log's lock";
   }
   ADD_FAILURE() << "the process went on after the worker was terminated";
 }
@@ -233,7 +188,6 @@ TEST(MainWindow, ClosesAndEndsWithAWorkerTerminatedInsideTheLogsLock) {
   const DWORD code = drivertest::ExitCodeAfter(child, 45000);
   if (code == STILL_ACTIVE) ::TerminateProcess(child, 1);
   ::CloseHandle(child);
-  ASSERT_NE(code, kWorkerNotCaught) << "the worker was never caught inside the log's lock: the case was not made";
   // Ended by itself, with the run's code so far: nothing was installed, the user left.
   EXPECT_EQ(code, 1602u) << "the process did not end by itself";
   const std::string log = drivertest::ReadText(folder + L"held.log");
