@@ -85,6 +85,9 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 class DpiChange : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No hover look: a window shown or moved under the pointer takes it on when its thread gets
+    // to the pointer's report, which may fall between two captures.
+    ::SetCursorPos(0, 0);
     for (auto& entry : Paths()) m_saved.push_back(*entry.first);
     for (auto& entry : Paths()) *entry.first = Skin(entry.second);
     m_savedMode = theApp.m_nRunMode;
@@ -350,19 +353,14 @@ void ExpectLiveFonts(HWND window, const char* when) {
   }
 }
 
-// The window's pixels as the screen shows them.
+// The window's pixels as it has drawn them: its own surface, which does not wait for the display
+// to take what was painted.
 std::vector<COLORREF> Pixels(HWND window) {
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  HDC screen = ::GetDC(nullptr);
-  fw::CMemoryCanvas canvas;
+  const drive::CPixels shot(window, drive::Area::Window);
   std::vector<COLORREF> pixels;
-  if (canvas.CreateDib(Width(rect), Height(rect)) &&
-      ::BitBlt(canvas.Get(), 0, 0, Width(rect), Height(rect), screen, rect.left, rect.top, SRCCOPY)) {
-    ::GdiFlush();
-    pixels.assign(canvas.Bits(), canvas.Bits() + static_cast<size_t>(Width(rect)) * Height(rect));
-  }
-  ::ReleaseDC(nullptr, screen);
+  pixels.reserve(static_cast<size_t>(shot.Width()) * shot.Height());
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) pixels.push_back(shot.At(x, y));
   return pixels;
 }
 
