@@ -122,10 +122,6 @@ bool Uncovered(HWND window, POINT point) {
   return !::IsWindowEnabled(window) && at == ::GetAncestor(window, GA_PARENT);
 }
 
-}  // namespace
-
-namespace {
-
 // The left button's `flags` at `point` (screen coordinates). The input carries its position:
 // the pointer may have been moved since by a motion the program's thread takes late (under
 // Wine, a window shown under the resting pointer reports the pointer's old place when its thread
